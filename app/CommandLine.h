@@ -1,0 +1,13 @@
+// The command line: one press of Download without a window, for scripts and for people away
+// from the desktop.
+#pragma once
+
+#include <optional>
+
+namespace zintra {
+
+// Handles --help, --version and an ADDRESS argument and gives the exit status; gives nothing when
+// there is nothing for the command line to do and the window should open.
+std::optional<int> RunCommandLine(int argc, char** argv);
+
+}  // namespace zintra
