@@ -1,7 +1,190 @@
 #include "CommandLine.h"
 
+#include <cstdio>
+#include <string>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include "AddressConversion.h"
+#include "DownloadCommand.h"
+#include "LinkPageFile.h"
+#include "Utf8.h"
+
 namespace zintra {
 
-std::optional<int> RunCommandLine(int, char**) { return std::nullopt; }
+namespace {
+
+// Exit statuses, also listed in --help so that scripts can rely on them.
+enum ExitStatus : int {
+    kOpened = 0,
+    kBadAddress = 2,
+    kNotWritten = 3,
+    kNotOpened = 4,
+    kUsage = 64,        // the usual status for a misused command line
+    kOutputError = 74,  // standard output could not take the media address
+};
+
+bool WriteAll(std::FILE* stream, const std::string& bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    return std::fflush(stream) == 0 && written;
+}
+
+std::string Utf8(const QString& text) {
+    return WideToUtf8(text.toStdU16String());
+}
+
+// One line on standard error per message, so that scripts can read them line by line: the lines
+// of a multi-line message are joined with a space.
+void ShowError(const QString& program, const Text& message) {
+    std::u16string line = message;
+    for (char16_t& c : line) {
+        if (c == u'\n' || c == u'\r') {
+            c = u' ';
+        }
+    }
+    WriteAll(stderr, Utf8(program) + ": " + WideToUtf8(line) + "\n");
+}
+
+// The address box of a press without a window: the address from the command line, messages on
+// standard error, and nothing to empty afterwards.
+class CommandLineUi final : public DownloadUi {
+public:
+    CommandLineUi(QString program, Text address)
+        : program_(std::move(program)), address_(std::move(address)) {}
+    Text ReadAddress() override { return address_; }
+    void ShowMessage(const Text& message) override { ShowError(program_, message); }
+    void SetAddress(const Text&) override {}
+
+private:
+    QString program_;
+    Text address_;
+};
+
+// --no-open: the page is the result, so leaving it unopened is success.
+class NoOpener final : public LinkPageOpener {
+public:
+    bool OpenLinkPage() override { return true; }
+};
+
+int ExitStatusOf(DownloadOutcome outcome) {
+    switch (outcome) {
+        case DownloadOutcome::Empty:
+        case DownloadOutcome::NotLinkTag:
+            return kBadAddress;
+        case DownloadOutcome::PageNotWritten:
+            return kNotWritten;
+        case DownloadOutcome::PageNotOpened:
+            return kNotOpened;
+        case DownloadOutcome::PageOpened:
+            break;
+    }
+    return kOpened;
+}
+
+int PrintMediaAddress(const QString& program, const Text& address) {
+    switch (ClassifyAddress(address)) {
+        case AddressKind::Empty:
+            ShowError(program, kMsgEmpty);
+            return kBadAddress;
+        case AddressKind::NotLinkTag:
+            ShowError(program, kMsgNotLinkTag);
+            return kBadAddress;
+        case AddressKind::LinkTag:
+            break;
+    }
+    if (!WriteAll(stdout, WideToUtf8(DeriveMediaAddress(address)) + "\n")) {
+        ShowError(program, u"표준 출력에 쓰지 못했습니다.");
+        return kOutputError;
+    }
+    return kOpened;
+}
+
+int Run(const QStringList& arguments) {
+    const QString program = QCoreApplication::applicationName();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes click.html in the working directory: a page with one link to the voice recording\n"
+        "of a voice-reply link-tag address, and opens it in the browser.\n"
+        "\n"
+        "Exit status:\n"
+        "  0   the page was written (and opened, unless --no-open)\n"
+        "  2   the address is empty or is not a link-tag address\n"
+        "  3   the page could not be written\n"
+        "  4   the page was written but could not be opened\n"
+        "  64  the command line could not be understood\n"
+        "  74  --print could not write to standard output"));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption noOpenOption(QStringLiteral("no-open"),
+                                          QStringLiteral("Write the page but do not open it."));
+    const QCommandLineOption printOption(
+        QStringLiteral("print"),
+        QStringLiteral("Write no page; print the recording's address on standard output."));
+    parser.addOption(noOpenOption);
+    parser.addOption(printOption);
+    parser.addPositionalArgument(
+        QStringLiteral("ADDRESS"),
+        QStringLiteral("The voice-reply link-tag address, as copied from the site."));
+
+    if (!parser.parse(arguments)) {
+        ShowError(program, parser.errorText().toStdU16String());
+        return kUsage;
+    }
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
+        WriteAll(stdout, Utf8(parser.helpText()));
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        WriteAll(stdout, Utf8(program + u' ' + QCoreApplication::applicationVersion() + u'\n'));
+        return 0;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        ShowError(program, positional.isEmpty()
+                               ? u"An ADDRESS is needed; see --help."
+                               : u"Only one ADDRESS is taken at a time; see --help.");
+        return kUsage;
+    }
+    // An empty argument is an address too: the empty one, which gets the empty-box message.
+    const Text address = positional.constFirst().toStdU16String();
+
+    if (parser.isSet(printOption)) {
+        return PrintMediaAddress(program, address);
+    }
+    CommandLineUi ui(program, address);
+    LinkPageFileWriter writer;
+    DesktopLinkPageOpener desktopOpener;
+    NoOpener noOpener;
+    LinkPageOpener& opener =
+        parser.isSet(noOpenOption) ? static_cast<LinkPageOpener&>(noOpener) : desktopOpener;
+    return ExitStatusOf(OnBnClickedDownload(ui, writer, opener));
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, char** argv) {
+    if (argc <= 1) {
+        return std::nullopt;
+    }
+    // Taken before QCoreApplication sees argv, which it may edit.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // No QGuiApplication: the command line must work where there is no display at all.
+    int appArgc = argc;
+    QCoreApplication app(appArgc, argv);
+    // The program is called what its executable is called, in its messages as in the window's.
+    QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).completeBaseName());
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZINTRA_VERSION));
+    return Run(arguments);
+}
 
 }  // namespace zintra
