@@ -1,0 +1,47 @@
+// The application object: the program's one instance, its name (the executable's file name), its
+// main window, and the start-up that hands control to InitInstance.
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return TRUE; }
+
+    // Creates the GUI application and calls InitInstance; gives the process's exit status.
+    // Without a display it says so in one line on standard error and gives 1.
+    int Run(int argc, char** argv);
+
+    QPointer<QWidget> m_pMainWnd;
+    QString m_pszAppName;
+};
+
+CWinApp* AfxGetApp();
+
+// A modal message box owned by the main window: warning icon, one OK button, titled with the
+// application's name. Gives the button pressed.
+int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpContext = 0);
+
+// The program's resources by type and numeric id (":/PNG/136"). Tests point the root elsewhere
+// to see how the program copes with missing resources.
+QByteArray FindResource(int id, const QString& type);
+QIcon LoadIcon(int id);
+void SetResourceRoot(const QString& root);
+
+// The program's name: the executable's file name without its extension.
+QString AppNameFromPath(const QString& executablePath);
+
+}  // namespace platform

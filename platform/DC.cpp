@@ -1,0 +1,72 @@
+#include "platform/DC.h"
+
+namespace platform {
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXICON:
+        case SM_CYICON:
+            return 32;
+        default:
+            return 0;
+    }
+}
+
+BOOL CDC::PatBlt(int x, int y, int width, int height) {
+    if (!IsValid() || brush_ == nullptr || !brush_->IsMade()) {
+        return FALSE;
+    }
+    painter_->fillRect(QRect(x, y, width, height), ToQColor(brush_->Color()));
+    return TRUE;
+}
+
+void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
+    SetBkColor(color);
+    if (IsValid() && rect.Width() > 0 && rect.Height() > 0) {
+        painter_->fillRect(rect.ToQRect(), ToQColor(color));
+    }
+}
+
+int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
+    if (!IsValid()) {
+        return 0;
+    }
+    int flags = Qt::TextShowMnemonic;
+    flags |= (format & DT_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : Qt::AlignTop;
+    if (format & DT_SINGLELINE) {
+        flags |= Qt::TextSingleLine;
+    }
+    const QRect area = rect.ToQRect();
+    painter_->save();
+    painter_->setClipRect(area, Qt::IntersectClip);
+    if (bkMode_ == OPAQUE) {
+        painter_->fillRect(painter_->boundingRect(area, flags, text), ToQColor(bkColor_));
+    }
+    painter_->setPen(ToQColor(textColor_));
+    QRect drawn;
+    painter_->drawText(area, flags, text, &drawn);
+    painter_->restore();
+    return drawn.height();
+}
+
+void CDC::DrawImage(const QImage& image, int x, int y, int width, int height) {
+    if (IsValid() && !image.isNull()) {
+        painter_->save();
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter_->drawImage(QRect(x, y, width, height), image);
+        painter_->restore();
+    }
+}
+
+BOOL CDC::DrawIcon(int x, int y, const QIcon& icon) {
+    if (!IsValid() || icon.isNull()) {
+        return FALSE;
+    }
+    const int cx = GetSystemMetrics(SM_CXICON);
+    const int cy = GetSystemMetrics(SM_CYICON);
+    painter_->drawPixmap(x, y, icon.pixmap(QSize(cx, cy), 1.0));
+    return TRUE;
+}
+
+}  // namespace platform

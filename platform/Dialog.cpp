@@ -1,0 +1,320 @@
+#include "platform/Dialog.h"
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QWindow>
+
+#include "platform/App.h"
+
+namespace platform {
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) {
+        return -1;
+    }
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = std::llabs(static_cast<long long>(denominator)) / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    const long long magnitude =
+        (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+CRect MapDialogRect(const CRect& du, DialogBaseUnits base) {
+    return CRect(MulDiv(du.left, base.cx, 4), MulDiv(du.top, base.cy, 8),
+                 MulDiv(du.right, base.cx, 4), MulDiv(du.bottom, base.cy, 8));
+}
+
+CMenu::CMenu(QWidget* parent) : menu_(new QMenu(parent)) {}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
+    if (flags & MF_SEPARATOR) {
+        menu_->addSeparator();
+    } else {
+        menu_->addAction(text)->setData(id);
+    }
+    return TRUE;
+}
+
+CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {
+    // Alt+Space opens the system menu wherever the focus is, where the desktop passes it on.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+}
+
+CDialogEx::~CDialogEx() = default;
+
+void CDialogEx::Create() {
+    if (initialised_) {
+        return;
+    }
+    initialised_ = true;
+    // A dialog with no owner is owned by the program's main window, as the framework does it.
+    CWinApp* app = AfxGetApp();
+    if (parentWidget() == nullptr && app != nullptr && app->m_pMainWnd != nullptr &&
+        app->m_pMainWnd != this) {
+        setParent(app->m_pMainWnd, windowFlags() | Qt::Dialog);
+    }
+    const BOOL focusFirst = OnInitDialog();
+    adjustSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+    QRect placed(QPoint(), size());
+    placed.moveCenter(parentWidget() != nullptr ? parentWidget()->frameGeometry().center()
+                                                : work.center());
+    if (work.isValid()) {
+        // Kept inside the work area.
+        placed.moveLeft(std::clamp(placed.left(), work.left(),
+                                   std::max(work.left(), work.right() + 1 - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), work.top(),
+                                  std::max(work.top(), work.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
+    show();
+    if (focusFirst) {
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0 && child->isVisibleTo(this)) {
+                child->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+}
+
+INT_PTR CDialogEx::DoModal() {
+    Create();
+    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+CMenu* CDialogEx::GetSystemMenu(BOOL) {
+    if (systemMenu_ == nullptr) {
+        systemMenu_ = new CMenu(this);
+        systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, QStringLiteral("최소화(&N)"));
+        systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("닫기(&C)\tAlt+F4"));
+    }
+    return systemMenu_;
+}
+
+void CDialogEx::ShowSystemMenu(const QPoint& globalPos) {
+    const QAction* chosen = GetSystemMenu(FALSE)->Menu()->exec(globalPos);
+    if (chosen != nullptr) {
+        OnSysCommand(chosen->data().toUInt(), 0);
+    }
+}
+
+void CDialogEx::SetIcon(const QIcon& icon, BOOL) {
+    setWindowIcon(icon);
+}
+
+INT_PTR CDialogEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            close();
+            return 0;
+        case WM_SYSCOMMAND:
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            return 0;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTCAPTION) {
+                StartMove();
+            }
+            return 0;
+        case WM_ICONERASEBKGND:
+            if (auto* dc = reinterpret_cast<CDC*>(wParam); dc != nullptr) {
+                dc->FillSolidRect(GetClientRect(), RGB(palette().color(QPalette::Window).red(),
+                                                       palette().color(QPalette::Window).green(),
+                                                       palette().color(QPalette::Window).blue()));
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void CDialogEx::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QMetaObject::invokeMethod(
+        this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
+        Qt::QueuedConnection);
+}
+
+BOOL CDialogEx::OnInitDialog() {
+    return TRUE;
+}
+void CDialogEx::OnOK() {
+    done(QDialog::Accepted);
+}
+void CDialogEx::OnCancel() {
+    done(QDialog::Rejected);
+}
+
+void CDialogEx::OnSysCommand(UINT id, LPARAM) {
+    switch (id & 0xFFF0) {
+        case SC_MINIMIZE:
+            showMinimized();
+            break;
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        default:
+            break;
+    }
+}
+
+BOOL CDialogEx::OnEraseBkgnd(CDC* dc) {
+    const QColor c = palette().color(QPalette::Window);
+    dc->FillSolidRect(GetClientRect(), RGB(c.red(), c.green(), c.blue()));
+    return TRUE;
+}
+
+void CDialogEx::OnNcPaint() {}
+void CDialogEx::OnPaint() {
+    CPaintDC dc(this);
+}
+
+HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT) {
+    const QPalette pal = control != nullptr ? control->palette() : palette();
+    const QColor text = pal.color(QPalette::Text);
+    const QColor base = pal.color(QPalette::Base);
+    dc->SetTextColor(RGB(text.red(), text.green(), text.blue()));
+    dc->SetBkColor(RGB(base.red(), base.green(), base.blue()));
+    defaultBrush_.CreateSolidBrush(RGB(base.red(), base.green(), base.blue()));
+    return &defaultBrush_;
+}
+
+void CDialogEx::OnDrawItem(int, DRAWITEMSTRUCT*) {}
+void CDialogEx::OnLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CDialogEx::OnLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CDialogEx::OnContextMenu(QWidget*, CPoint) {}
+
+void CDialogEx::Default() {
+    if (currentEvent_ == nullptr) {
+        return;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(currentEvent_);
+    switch (currentEvent_->type()) {
+        case QEvent::MouseButtonPress:
+            QDialog::mousePressEvent(mouse);
+            break;
+        case QEvent::MouseButtonRelease:
+            QDialog::mouseReleaseEvent(mouse);
+            break;
+        default:
+            break;
+    }
+}
+
+void CDialogEx::StartMove() {
+    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
+        return;  // the window manager moves it, and the button's release belongs to the move
+    }
+    QPoint pressedAt = QCursor::pos();
+    if (currentEvent_ != nullptr && currentEvent_->type() == QEvent::MouseButtonPress) {
+        pressedAt = static_cast<QMouseEvent*>(currentEvent_)->globalPosition().toPoint();
+    }
+    movingByHand_ = true;
+    moveGrabOffset_ = pressedAt - pos();
+}
+
+void CDialogEx::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintPainter_ = &painter;
+    {
+        CPaintDC dc(this);
+        if (!OnEraseBkgnd(&dc)) {
+            CDialogEx::OnEraseBkgnd(&dc);
+        }
+    }
+    OnPaint();
+    paintPainter_ = nullptr;
+}
+
+void CDialogEx::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    currentEvent_ = event;
+    OnLButtonDown(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
+    currentEvent_ = nullptr;
+}
+
+void CDialogEx::mouseMoveEvent(QMouseEvent* event) {
+    if (movingByHand_) {
+        move(event->globalPosition().toPoint() - moveGrabOffset_);
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void CDialogEx::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QDialog::mouseReleaseEvent(event);
+        return;
+    }
+    if (movingByHand_) {
+        movingByHand_ = false;  // this release ends the move and is not the window's
+        move(event->globalPosition().toPoint() - moveGrabOffset_);
+        return;
+    }
+    currentEvent_ = event;
+    OnLButtonUp(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
+    currentEvent_ = nullptr;
+}
+
+void CDialogEx::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(this, event->globalPos());
+}
+
+void CDialogEx::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                OnOK();
+                return;
+            case Qt::Key_Escape:
+                OnCancel();
+                return;
+            default:
+                break;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDialogEx::closeEvent(QCloseEvent* event) {
+    if (isVisible()) {
+        OnCancel();
+    }
+    event->accept();
+}
+
+CWindowDC::CWindowDC(CDialogEx* window)
+    : CDC(window->PaintPainter()), painter_(window->PaintPainter()) {
+    if (painter_ != nullptr) {
+        painter_->save();
+        painter_->setClipping(false);
+    }
+}
+
+CWindowDC::~CWindowDC() {
+    if (painter_ != nullptr) {
+        painter_->restore();
+    }
+}
+
+}  // namespace platform

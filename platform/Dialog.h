@@ -1,0 +1,133 @@
+// A dialog in the framework's manner on QDialog: Qt's events reach the named handlers, and a
+// handler that wants the framework's own behaviour calls Default(). One paint pass erases, then
+// paints; the window has no frame of its own, so window and client area coincide.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QPointer>
+
+#include "platform/Controls.h"
+#include "platform/DC.h"
+
+namespace platform {
+
+using WPARAM = std::uintptr_t;
+using INT_PTR = std::intptr_t;
+
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM HTCAPTION = 2;
+inline constexpr INT_PTR IDOK = 1;
+inline constexpr INT_PTR IDCANCEL = 2;
+inline constexpr int ICON_SMALL = 0;
+inline constexpr int ICON_BIG = 1;
+
+// Pixels per dialog unit come from the dialog font's base units: a quarter of its average
+// character width across, an eighth of its height down.
+struct DialogBaseUnits {
+    int cx;
+    int cy;
+};
+// Rounds as the framework's MulDiv does (half away from zero).
+int MulDiv(int number, int numerator, int denominator);
+CRect MapDialogRect(const CRect& dialogUnits, DialogBaseUnits base);
+
+// The window's menu of system commands: the platform's own entries, then what the program adds.
+class CMenu {
+public:
+    explicit CMenu(QWidget* parent);
+    BOOL AppendMenu(UINT flags, UINT id = 0, const QString& text = {});
+    QMenu* Menu() const { return menu_; }
+
+private:
+    QMenu* menu_;
+};
+
+class CDialogEx : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDialogEx(QWidget* parent = nullptr);
+    ~CDialogEx() override;
+
+    // Creates the dialog's window state once (OnInitDialog) and runs it modally; IDOK or IDCANCEL.
+    INT_PTR DoModal();
+    // What DoModal does before its loop: initialises the dialog and shows it centred.
+    void Create();
+
+    CMenu* GetSystemMenu(BOOL revert);
+    void ShowSystemMenu(const QPoint& globalPos);
+    void SetIcon(const QIcon& icon, BOOL bigIcon);
+    BOOL IsIconic() const { return isMinimized(); }
+    CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
+    CRect GetWindowRect() const { return CRect::From(frameGeometry()); }
+
+    // The few messages the handlers send or post to their own window.
+    INT_PTR SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    void PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Handlers, with the framework's behaviour where they are not overridden.
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void OnSysCommand(UINT id, LPARAM lParam);
+    virtual BOOL OnEraseBkgnd(CDC* dc);
+    virtual void OnNcPaint();
+    virtual void OnPaint();
+    virtual HBRUSH OnCtlColor(CDC* dc, QWidget* control, UINT kind);
+    virtual void OnDrawItem(int id, DRAWITEMSTRUCT* item);
+    virtual void OnLButtonDown(UINT flags, CPoint point);
+    virtual void OnLButtonUp(UINT flags, CPoint point);
+    virtual void OnContextMenu(QWidget* window, CPoint screenPoint);
+
+    // The framework's handling of the message now being handled.
+    void Default();
+
+    // The context of the paint pass under way, for CPaintDC and CWindowDC; null outside one.
+    QPainter* PaintPainter() const { return paintPainter_; }
+
+    // The window move has no platform support (offscreen, some window managers): the dialog then
+    // follows the mouse itself until the button comes up.
+    bool IsMovingByHand() const { return movingByHand_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void StartMove();
+
+    bool initialised_ = false;
+    CMenu* systemMenu_ = nullptr;
+    QPainter* paintPainter_ = nullptr;
+    QEvent* currentEvent_ = nullptr;
+    bool movingByHand_ = false;
+    QPoint moveGrabOffset_;
+    CBrush defaultBrush_;
+};
+
+// The paint context of the pass under way.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CDialogEx* window) : CDC(window->PaintPainter()) {}
+};
+
+// Draws over the whole window, not limited to the region being repainted.
+class CWindowDC : public CDC {
+public:
+    explicit CWindowDC(CDialogEx* window);
+    ~CWindowDC() override;
+
+private:
+    QPainter* painter_;
+};
+
+}  // namespace platform
