@@ -1,0 +1,21 @@
+#include "ZintraApp.h"
+
+#include <QApplication>
+
+#include "ZintraDlg.h"
+
+namespace zintra {
+
+platform::BOOL CzintraApp::InitInstance() {
+    platform::CWinApp::InitInstance();
+    // One look on every desktop: the skin paints the main window, and the About box and message
+    // boxes keep the same plain style everywhere.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    CzintraDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();
+    // However the dialog ended, the program ends the same way; there is no loop of its own.
+    return platform::FALSE;
+}
+
+}  // namespace zintra

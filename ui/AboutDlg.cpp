@@ -1,0 +1,41 @@
+#include "AboutDlg.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "Ids.h"
+#include "Templates.h"
+#include "platform/App.h"
+
+namespace zintra {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent) {
+    using namespace about_dialog;
+    setWindowTitle(QString::fromStdU16String(kCaption));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(ItemRect(kWindow).ToQRect().size());
+
+    auto* icon = new QLabel(this);
+    icon->setGeometry(ItemRect(kIcon).ToQRect());
+    const QIcon appIcon = platform::LoadIcon(IDR_MAINFRAME);
+    if (!appIcon.isNull()) {
+        icon->setPixmap(appIcon.pixmap(QSize(32, 32), 1.0));
+    }
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* version = new QLabel(QString::fromStdU16String(kVersionText), this);
+    version->setGeometry(ItemRect(kVersion).ToQRect());
+    version->setTextFormat(Qt::PlainText);
+
+    auto* notice = new QLabel(QString::fromStdU16String(kNoticeText), this);
+    notice->setGeometry(ItemRect(kNotice).ToQRect());
+    notice->setTextFormat(Qt::PlainText);
+
+    auto* ok = new QPushButton(QString::fromStdU16String(kOkText), this);
+    ok->setGeometry(ItemRect(kOk).ToQRect());
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+}
+
+}  // namespace zintra

@@ -1,0 +1,42 @@
+// The top band stands in for the caption the window does not have: a press there moves the
+// window, and a release over the zones under the glyphs minimizes or closes it. The release alone
+// decides; nothing ties it to the press.
+#include "Skin.h"
+#include "ZintraDlg.h"
+
+namespace zintra {
+
+void CzintraDlg::OnLButtonDown(UINT, CPoint point) {
+    if (point.y() >= kCaptionBandHeight) {
+        Default();
+        return;
+    }
+    if (point.x() > kMinimizeZoneLeft && point.x() < kCloseZoneRight) {
+        return;  // over the window buttons a press does nothing at all
+    }
+    SendMessage(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
+    Default();
+}
+
+void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
+    if (point.y() >= kCaptionBandHeight) {
+        Default();
+        return;
+    }
+    if (point.x() > kMinimizeZoneLeft && point.x() < kZoneGap) {
+        PostMessage(platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0);
+    }
+    if (point.x() > kZoneGap && point.x() < kCloseZoneRight) {
+        SendMessage(platform::WM_CLOSE, 0, 0);
+    }
+    Default();
+}
+
+void CzintraDlg::OnContextMenu(QWidget*, CPoint screenPoint) {
+    // A right-click on the band opens the system menu, as it would on a caption.
+    if (mapFromGlobal(screenPoint).y() < kCaptionBandHeight) {
+        ShowSystemMenu(screenPoint);
+    }
+}
+
+}  // namespace zintra

@@ -1,0 +1,45 @@
+// The two dialogs' layouts in dialog units, and the one choice of how big a dialog unit is.
+#pragma once
+
+#include <QString>
+
+#include "platform/Dialog.h"
+
+namespace zintra {
+
+// The base units of an 8-point dialog font at 96 dpi (6 × 13 pixels). They make the main window
+// 393 × 127 pixels, wide enough for the painted banner and glyphs, and put both controls' top
+// edges below the banner (button at row 86, edit box at row 88).
+inline constexpr platform::DialogBaseUnits kDialogBaseUnits{6, 13};
+
+struct DialogItem {
+    int x, y, cx, cy;  // dialog units
+};
+
+// Pixel rectangle of a template item; position and size are converted separately, as the
+// dialog manager does.
+platform::CRect ItemRect(const DialogItem& item);
+
+namespace main_dialog {
+inline constexpr DialogItem kWindow{0, 0, 262, 78};
+inline constexpr DialogItem kDownload{199, 53, 54, 17};
+inline constexpr DialogItem kAddress{9, 54, 185, 14};
+inline constexpr char16_t kDownloadText[] = u"다운로드";
+}  // namespace main_dialog
+
+namespace about_dialog {
+inline constexpr DialogItem kWindow{0, 0, 170, 62};
+inline constexpr DialogItem kIcon{14, 14, 21, 20};
+inline constexpr DialogItem kVersion{42, 14, 114, 8};
+inline constexpr DialogItem kNotice{42, 26, 114, 8};
+inline constexpr DialogItem kOk{113, 41, 50, 14};
+inline constexpr char16_t kCaption[] = u"zintra 정보";
+inline constexpr char16_t kVersionText[] = u"zintra, 버전 1.0";
+inline constexpr char16_t kNoticeText[] = u"Copyright (C) 2026 zintra 개발팀";
+inline constexpr char16_t kOkText[] = u"확인";
+}  // namespace about_dialog
+
+// "zintra 정보(&A)..."
+inline constexpr char16_t kAboutMenuText[] = u"zintra 정보(&A)...";
+
+}  // namespace zintra

@@ -1,0 +1,102 @@
+#include "ZintraDlg.h"
+
+#include <QFont>
+
+#include "AboutDlg.h"
+#include "Ids.h"
+#include "LinkPageFile.h"
+#include "Skin.h"
+#include "Templates.h"
+#include "platform/App.h"
+
+namespace zintra {
+
+namespace {
+
+// The address box and message boxes of the window, as the Download command sees them.
+class DialogDownloadUi final : public DownloadUi {
+public:
+    explicit DialogDownloadUi(platform::CEdit* box) : box_(box) {}
+    Text ReadAddress() override { return box_->text().toStdU16String(); }
+    void ShowMessage(const Text& message) override {
+        platform::AfxMessageBox(QString::fromStdU16String(message), platform::MB_OK, 0);
+    }
+    void SetAddress(const Text& text) override { box_->setText(QString::fromStdU16String(text)); }
+
+private:
+    platform::CEdit* box_;
+};
+
+}  // namespace
+
+CzintraDlg::CzintraDlg(QWidget* parent)
+    : CDialogEx(parent),
+      m_hIcon(platform::LoadIcon(IDR_MAINFRAME)),
+      m_realWriter(std::make_unique<LinkPageFileWriter>()),
+      m_realOpener(std::make_unique<DesktopLinkPageOpener>()),
+      m_writer(m_realWriter.get()),
+      m_opener(m_realOpener.get()) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(QString());
+    QFont font;
+    font.setFamilies({QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR"),
+                      QStringLiteral("sans-serif")});
+    font.setPointSize(9);
+    setFont(font);
+    setFixedSize(ItemRect(main_dialog::kWindow).ToQRect().size());
+
+    // Template order is tab order: the button first, then the box.
+    m_btnDownload = new platform::COwnerDrawButton(
+        this, IDC_DOWNLOAD, QString::fromStdU16String(main_dialog::kDownloadText));
+    m_btnDownload->setGeometry(ItemRect(main_dialog::kDownload).ToQRect());
+    m_btnDownload->setFocusPolicy(Qt::StrongFocus);
+    m_edAddress = new platform::CEdit(this, IDC_ADDRESS);
+    m_edAddress->setGeometry(ItemRect(main_dialog::kAddress).ToQRect());
+    m_edAddress->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(m_btnDownload, m_edAddress);
+
+    // Message map: the button's click.
+    connect(m_btnDownload, &QPushButton::clicked, this, &CzintraDlg::OnBnClickedDownload);
+}
+
+CzintraDlg::~CzintraDlg() = default;
+
+void CzintraDlg::SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener) {
+    m_writer = writer;
+    m_opener = opener;
+}
+
+void CzintraDlg::DoDataExchange() {
+    // The address box is bound at construction; nothing else is exchanged.
+}
+
+BOOL CzintraDlg::OnInitDialog() {
+    CDialogEx::OnInitDialog();
+    DoDataExchange();
+    if (platform::CMenu* sysMenu = GetSystemMenu(platform::FALSE)) {
+        const QString about = QString::fromStdU16String(kAboutMenuText);
+        if (!about.isEmpty()) {
+            sysMenu->AppendMenu(platform::MF_SEPARATOR);
+            sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+    SetIcon(m_hIcon, platform::TRUE);
+    SetIcon(m_hIcon, platform::FALSE);
+    return platform::TRUE;  // focus to the first tab stop, the Download button
+}
+
+void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        CDialogEx::OnSysCommand(id, lParam);
+    }
+}
+
+void CzintraDlg::OnBnClickedDownload() {
+    DialogDownloadUi ui(m_edAddress);
+    zintra::OnBnClickedDownload(ui, *m_writer, *m_opener);
+}
+
+}  // namespace zintra

@@ -1,0 +1,74 @@
+// The program's one window: a borderless dark dialog with the address box and the Download
+// button, painted by itself, moved and minimized or closed through its top band.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QIcon>
+#include <QImage>
+
+#include "DownloadCommand.h"
+#include "platform/Dialog.h"
+
+namespace zintra {
+
+using platform::BOOL;
+using platform::CDC;
+using platform::CPoint;
+using platform::HBRUSH;
+using platform::LPARAM;
+using platform::UINT;
+
+class CzintraDlg : public platform::CDialogEx {
+    Q_OBJECT
+public:
+    explicit CzintraDlg(QWidget* parent = nullptr);
+    ~CzintraDlg() override;
+
+    // Tests put fakes in place of the page file and the desktop's open request.
+    void SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener);
+
+    platform::CEdit* AddressBox() const { return m_edAddress; }
+    platform::COwnerDrawButton* DownloadButton() const { return m_btnDownload; }
+    const QIcon& AppIcon() const { return m_hIcon; }
+
+    BOOL OnInitDialog() override;
+    void OnSysCommand(UINT id, LPARAM lParam) override;
+    QIcon OnQueryDragIcon() const { return m_hIcon; }
+    void OnBnClickedDownload();
+
+    // Skin.
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnNcPaint() override;
+    void OnPaint() override;
+    HBRUSH OnCtlColor(CDC* dc, QWidget* control, UINT kind) override;
+
+    // Owner-drawn Download button.
+    void OnDrawItem(int id, platform::DRAWITEMSTRUCT* item) override;
+
+    // Caption band.
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnContextMenu(QWidget* window, CPoint screenPoint) override;
+
+private:
+    void DoDataExchange();
+    const QImage& SkinImage(int index);
+
+    QIcon m_hIcon;
+    platform::CEdit* m_edAddress = nullptr;
+    platform::COwnerDrawButton* m_btnDownload = nullptr;
+    platform::CBrush m_brCtlBack;
+
+    // The pictures never change while the program runs: each is decoded once, at first paint.
+    std::array<QImage, 3> m_skinImages;
+    std::array<bool, 3> m_skinImagesLoaded{};
+
+    std::unique_ptr<LinkPageWriter> m_realWriter;
+    std::unique_ptr<LinkPageOpener> m_realOpener;
+    LinkPageWriter* m_writer = nullptr;
+    LinkPageOpener* m_opener = nullptr;
+};
+
+}  // namespace zintra
