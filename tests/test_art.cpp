@@ -1,0 +1,295 @@
+// The program's pictures, read the way the program reads them (from its resources), and the
+// generator that draws them.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+QImage decode(const QByteArray& png) {
+    return QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage resourceImage(const char* path) {
+    return decode(readAll(QString::fromLatin1(path)));
+}
+
+uint32_t bigEndian32(const QByteArray& b, int at) {
+    return (uint32_t{static_cast<uint8_t>(b[at])} << 24) |
+           (uint32_t{static_cast<uint8_t>(b[at + 1])} << 16) |
+           (uint32_t{static_cast<uint8_t>(b[at + 2])} << 8) |
+           uint32_t{static_cast<uint8_t>(b[at + 3])};
+}
+
+struct PngHeader {
+    uint32_t width, height;
+    int bitDepth, colourType, compression, filter, interlace;
+};
+
+// The PNG signature and the IHDR chunk, which must come first.
+std::optional<PngHeader> pngHeader(const QByteArray& b) {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (b.size() < 33 || !b.startsWith(signature) || bigEndian32(b, 8) != 13 ||
+        b.mid(12, 4) != "IHDR") {
+        return std::nullopt;
+    }
+    const auto byte = [&](int at) { return static_cast<int>(static_cast<uint8_t>(b[at])); };
+    return PngHeader{bigEndian32(b, 16), bigEndian32(b, 20), byte(24), byte(25),
+                     byte(26),           byte(27),           byte(28)};
+}
+
+// Empty when the two agree in every pixel, else where and how they first differ.
+std::string firstDifference(const QImage& got, const QImage& want) {
+    if (got.size() != want.size()) {
+        return "size " + std::to_string(got.width()) + "x" + std::to_string(got.height()) +
+               " instead of " + std::to_string(want.width()) + "x" + std::to_string(want.height());
+    }
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y)) {
+                return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+                       QString::number(got.pixel(x, y), 16).toStdString() + " instead of " +
+                       QString::number(want.pixel(x, y), 16).toStdString();
+            }
+        }
+    }
+    return {};
+}
+
+struct Picture {
+    const char* resource;
+    const char* file;  // as makeart names it
+    int width, height;
+};
+
+const Picture kPictures[] = {
+    {":/PNG/136", "title.png", 397, 89},
+    {":/PNG/137", "close.png", 12, 11},
+    {":/PNG/140", "minimize.png", 20, 20},
+    {":/ICON/128", "icon.png", 64, 64},
+};
+
+TEST(ArtResources, EachPictureIsAnEightBitRgbaPngOfItsSize) {
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.resource);
+        const QByteArray bytes = readAll(QString::fromLatin1(p.resource));
+        ASSERT_FALSE(bytes.isEmpty()) << "not among the linked resources";
+        const std::optional<PngHeader> h = pngHeader(bytes);
+        ASSERT_TRUE(h.has_value()) << "no PNG header";
+        EXPECT_EQ(h->width, static_cast<uint32_t>(p.width));
+        EXPECT_EQ(h->height, static_cast<uint32_t>(p.height));
+        EXPECT_EQ(h->bitDepth, 8);
+        EXPECT_EQ(h->colourType, 6);  // RGBA
+        EXPECT_EQ(h->compression, 0);
+        EXPECT_EQ(h->filter, 0);
+        EXPECT_EQ(h->interlace, 0);
+        const QImage image = decode(bytes);
+        EXPECT_EQ(image.size(), QSize(p.width, p.height)) << "does not decode";
+    }
+}
+
+// WCAG contrast ratio of two sRGB colours.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto lin = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(TitleBanner, DrawsOnlyInsideItsAreaWithSoftEdgesAndLegibleColours) {
+    const QImage banner = resourceImage(":/PNG/136");
+    ASSERT_EQ(banner.size(), QSize(397, 89));
+    const QRect area(QPoint(1, 2), QPoint(376, 73));
+    // Where the window lays its minimize and close glyphs over the banner (the banner sits at
+    // (5, 7), the glyphs at (345, 4) and (370, 10)).
+    const QRect underGlyphs[] = {QRect(340, -3, 20, 20), QRect(365, 3, 12, 11)};
+    const QRgb background = qRgb(45, 45, 48);
+    int visible = 0;
+    int partial = 0;
+    for (int y = 0; y < banner.height(); ++y) {
+        for (int x = 0; x < banner.width(); ++x) {
+            const QRgb px = banner.pixel(x, y);
+            if (qAlpha(px) == 0) {
+                continue;
+            }
+            ++visible;
+            partial += qAlpha(px) < 255 ? 1 : 0;
+            ASSERT_TRUE(area.contains(x, y)) << "visible pixel at " << x << "," << y;
+            for (const QRect& glyph : underGlyphs) {
+                ASSERT_FALSE(glyph.contains(x, y)) << "under a glyph at " << x << "," << y;
+            }
+            if (qAlpha(px) == 255) {
+                EXPECT_GE(contrast(px, background), 4.5) << "dim pixel at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(visible, 2000);
+    EXPECT_GT(partial, 500);
+    EXPECT_LT(partial, visible);
+}
+
+TEST(MinimizeGlyph, IsAWhiteBarWithAFaintLineBelow) {
+    const QImage glyph = resourceImage(":/PNG/140");
+    QImage want(20, 20, QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool inColumns = x >= 3 && x <= 16;
+            QRgb px = qRgba(0, 0, 0, 0);
+            if (inColumns && y >= 13 && y <= 16) {
+                px = qRgba(255, 255, 255, 255);
+            } else if (inColumns && y == 17) {
+                px = qRgba(255, 255, 255, 1);
+            }
+            want.setPixel(x, y, px);
+        }
+    }
+    EXPECT_EQ(firstDifference(glyph, want), "");
+}
+
+// Distance of a pixel's centre from the close glyph's two corner-to-corner lines, the smaller one.
+double distanceFromDiagonals(int x, int y) {
+    const double cx = x + 0.5;
+    const double cy = y + 0.5;
+    const double len = std::sqrt(12.0 * 12.0 + 11.0 * 11.0);
+    const double falling = std::abs(11 * cx - 12 * cy) / len;       // (0,0) to (12,11)
+    const double rising = std::abs(11 * cx + 12 * cy - 132) / len;  // (12,0) to (0,11)
+    return std::min(falling, rising);
+}
+
+TEST(CloseGlyph, IsABroadWhiteCrossFromCornerToCorner) {
+    const QImage glyph = resourceImage(":/PNG/137");
+    ASSERT_EQ(glyph.size(), QSize(12, 11));
+    const auto isCorner = [](int x, int y) { return (x == 0 || x == 11) && (y == 0 || y == 10); };
+    int partial = 0;
+    for (int y = 0; y < 11; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            const QRgb px = glyph.pixel(x, y);
+            const double d = distanceFromDiagonals(x, y);
+            if (isCorner(x, y)) {
+                EXPECT_EQ(qAlpha(px), 0) << "corner";
+            } else if (d < 0.9) {
+                EXPECT_GT(qAlpha(px), 0) << "on a diagonal";
+            } else if (qAlpha(px) == 0) {
+                // Clear pixels lie between the arms, well away from both.
+                EXPECT_GE(d, 1.5) << "clear pixel next to an arm";
+            }
+            if (qAlpha(px) > 0) {
+                EXPECT_EQ(qRgb(qRed(px), qGreen(px), qBlue(px)), qRgb(255, 255, 255));
+            }
+            partial += qAlpha(px) > 0 && qAlpha(px) < 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 0) << "edges not anti-aliased";
+
+    struct Spot {
+        const char* where;
+        int x, y, alpha;
+    };
+    const Spot spots[] = {
+        {"centre", 5, 5, 255},   {"centre", 6, 5, 255},      {"top notch", 5, 0, 0},
+        {"top notch", 6, 0, 0},  {"bottom notch", 5, 10, 0}, {"bottom notch", 6, 10, 0},
+        {"left notch", 0, 5, 0}, {"right notch", 11, 5, 0},
+    };
+    for (const Spot& s : spots) {
+        EXPECT_EQ(qAlpha(glyph.pixel(s.x, s.y)), s.alpha) << s.where << " at " << s.x << "," << s.y;
+    }
+}
+
+// The one image of a 32-bit .ico with alpha, as written for the Windows build.
+QImage decodeIco(const QByteArray& ico) {
+    const auto le16 = [&](int at) {
+        return static_cast<int>(static_cast<uint8_t>(ico[at]) |
+                                (static_cast<uint8_t>(ico[at + 1]) << 8));
+    };
+    const auto le32 = [&](int at) { return le16(at) | (le16(at + 2) << 16); };
+    if (ico.size() < 22 || le16(0) != 0 || le16(2) != 1 || le16(4) != 1) {
+        return {};
+    }
+    const int offset = le32(18);
+    const int w = le32(offset + 4);
+    const int h = le32(offset + 8) / 2;
+    if (le16(offset + 14) != 32 || ico.size() < offset + 40 + w * h * 4) {
+        return {};
+    }
+    QImage image(w, h, QImage::Format_ARGB32);
+    const char* pixels = ico.constData() + offset + 40;
+    for (int row = 0; row < h; ++row) {
+        for (int x = 0; x < w; ++x) {
+            const auto* p = reinterpret_cast<const uint8_t*>(pixels + (row * w + x) * 4);
+            image.setPixel(x, h - 1 - row, qRgba(p[2], p[1], p[0], p[3]));
+        }
+    }
+    return image;
+}
+
+TEST(AppIcon, WindowsIconFileHoldsTheSamePicture) {
+    const QImage ico = decodeIco(readAll(QStringLiteral(ZINTRA_RES_DIR "/zintra.ico")));
+    EXPECT_EQ(firstDifference(ico, resourceImage(":/ICON/128")), "");
+}
+
+#ifdef ZINTRA_MAKEART
+
+int runMakeart(const QStringList& args) {
+    QProcess makeart;
+    makeart.start(QStringLiteral(ZINTRA_MAKEART), args);
+    if (!makeart.waitForFinished(60000) || makeart.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return makeart.exitCode();
+}
+
+TEST(Makeart, RedrawsTheCommittedPictures) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(runMakeart({dir.path()}), 0);
+    for (const Picture& p : kPictures) {
+        SCOPED_TRACE(p.file);
+        const QImage drawn = decode(readAll(dir.filePath(QString::fromLatin1(p.file))));
+        EXPECT_EQ(firstDifference(drawn, resourceImage(p.resource)), "");
+    }
+    const QByteArray ico = readAll(dir.filePath(QStringLiteral("zintra.ico")));
+    EXPECT_FALSE(ico.isEmpty());
+    EXPECT_EQ(ico, readAll(QStringLiteral(ZINTRA_RES_DIR "/zintra.ico")));
+}
+
+TEST(Makeart, FailsWithoutAnOutputDirectory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_NE(runMakeart({}), 0);
+    EXPECT_NE(runMakeart({dir.filePath(QStringLiteral("missing"))}), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing/title.png"))));
+}
+
+#else
+
+TEST(Makeart, RedrawsTheCommittedPictures) {
+    GTEST_SKIP() << "built without the artwork generator (ZINTRA_BUILD_TOOLS=OFF)";
+}
+
+#endif
+
+}  // namespace
