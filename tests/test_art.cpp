@@ -191,11 +191,10 @@ TEST(CloseGlyph, IsABroadWhiteCrossFromCornerToCorner) {
             const double d = distanceFromDiagonals(x, y);
             if (isCorner(x, y)) {
                 EXPECT_EQ(qAlpha(px), 0) << "corner";
-            } else if (d < 0.9) {
-                EXPECT_GT(qAlpha(px), 0) << "on a diagonal";
-            } else if (qAlpha(px) == 0) {
-                // Clear pixels lie between the arms, well away from both.
-                EXPECT_GE(d, 1.5) << "clear pixel next to an arm";
+            } else if (d < 2.0) {
+                // The arms run along the diagonals and are at least 4 pixels across; what is
+                // clear lies in the notches between them.
+                EXPECT_GT(qAlpha(px), 0) << "gap in an arm";
             }
             if (qAlpha(px) > 0) {
                 EXPECT_EQ(qRgb(qRed(px), qGreen(px), qBlue(px)), qRgb(255, 255, 255));
