@@ -1,5 +1,6 @@
 #include "Emblems.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -59,28 +60,20 @@ constexpr int kIndexOfI = 1;
 
 Wordmark wordmark(const Frame& frame, double weight) {
     std::vector<Shape> strokes;
-    // Pen positions are in frame units; the first stroke's left edge sits on the frame's origin.
-    double pen = weight;
+    // In frame units; the first stroke's left edge sits on the frame's origin.
+    double right = weight;  // right-most stroke centre so far
     Shape dot;
-    bool first = true;
-    double lastRight = 0;
     for (int i = 0; i < static_cast<int>(std::size(kLetters)); ++i) {
         const Letter& letter = kLetters[i];
-        if (!first) {
-            pen += kGap - letter.left;
-        } else {
-            pen -= letter.left;
-        }
-        first = false;
+        const double pen = right + (i == 0 ? 0 : kGap) - letter.left;
         const Frame at{frame.at(pen, 0), frame.scale};
         letter.draw(at, at.len(weight), strokes);
         if (i == kIndexOfI) {
             dot = disc(at.at(0, -14), at.len(weight + 0.4));
         }
-        lastRight = pen + letter.right;
-        pen = lastRight;
+        right = pen + letter.right;
     }
-    return {unite(std::move(strokes)), std::move(dot), frame.len(lastRight + weight)};
+    return {unite(std::move(strokes)), std::move(dot), frame.len(right + weight)};
 }
 
 Shape microphone(const Frame& f) {
