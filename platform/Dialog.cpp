@@ -67,20 +67,9 @@ void CDialogEx::Create() {
     }
     const BOOL focusFirst = OnInitDialog();
     adjustSize();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
-    QRect placed(QPoint(), size());
-    placed.moveCenter(parentWidget() != nullptr ? parentWidget()->frameGeometry().center()
-                                                : work.center());
-    if (work.isValid()) {
-        // Kept inside the work area.
-        placed.moveLeft(std::clamp(placed.left(), work.left(),
-                                   std::max(work.left(), work.right() + 1 - placed.width())));
-        placed.moveTop(std::clamp(placed.top(), work.top(),
-                                  std::max(work.top(), work.bottom() + 1 - placed.height())));
-    }
-    move(placed.topLeft());
+    Centre();
     show();
+    Centre();  // again, now that the window's frame (if any) is known
     if (focusFirst) {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if ((child->focusPolicy() & Qt::TabFocus) != 0 && child->isVisibleTo(this)) {
@@ -91,7 +80,25 @@ void CDialogEx::Create() {
     }
 }
 
+void CDialogEx::Centre() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+    QRect placed(QPoint(), frameGeometry().size());
+    placed.moveCenter(parentWidget() != nullptr ? parentWidget()->frameGeometry().center()
+                                                : work.center());
+    if (work.isValid()) {
+        // Kept inside the work area.
+        placed.moveLeft(std::clamp(placed.left(), work.left(),
+                                   std::max(work.left(), work.right() + 1 - placed.width())));
+        placed.moveTop(std::clamp(placed.top(), work.top(),
+                                  std::max(work.top(), work.bottom() + 1 - placed.height())));
+    }
+    move(placed.topLeft());
+}
+
 INT_PTR CDialogEx::DoModal() {
+    // Modality has to be set before the window shows, or Qt does not treat it as modal.
+    setWindowModality(Qt::ApplicationModal);
     Create();
     return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
 }

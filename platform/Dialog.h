@@ -104,6 +104,8 @@ protected:
 
 private:
     void StartMove();
+    // Centred on the owner, or on the primary screen's work area, and kept inside that area.
+    void Centre();
 
     bool initialised_ = false;
     CMenu* systemMenu_ = nullptr;

@@ -1,0 +1,240 @@
+// The main window as a user meets it: its geometry, keyboard, Download clicks, system menu and
+// About box.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "AboutDlg.h"
+#include "FakeDownloadSeams.h"
+#include "ModalWatcher.h"
+#include "ZintraDlg.h"
+#include "platform/App.h"
+
+namespace zintra {
+namespace {
+
+using testing::FakeOpener;
+using testing::FakeWriter;
+using testing::Journal;
+using testing::ModalWatcher;
+
+const QString kGood =
+    QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3");
+
+// The dialog with fake page seams, shown as DoModal would show it, and an application object
+// whose name titles the message boxes.
+class MainDialog : public ::testing::Test {
+protected:
+    MainDialog() : writer(journal), opener(journal) {
+        app.m_pszAppName = QStringLiteral("zintra-under-test");
+        app.m_pMainWnd = &dlg;
+        dlg.SetLinkPageSeams(&writer, &opener);
+        dlg.Create();
+        QApplication::setActiveWindow(&dlg);
+    }
+
+    platform::CWinApp app;
+    Journal journal;
+    FakeWriter writer;
+    FakeOpener opener;
+    CzintraDlg dlg;
+};
+
+TEST_F(MainDialog, GeometryHoldsTheSkin) {
+    EXPECT_EQ(dlg.size(), QSize(393, 127));
+    EXPECT_EQ(dlg.DownloadButton()->geometry(), QRect(299, 86, 81, 28));
+    EXPECT_EQ(dlg.AddressBox()->geometry(), QRect(14, 88, 278, 23));
+    EXPECT_GE(dlg.width(), 383);
+    EXPECT_GE(dlg.DownloadButton()->y(), 81);
+    EXPECT_GE(dlg.AddressBox()->y(), 81);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - work.center().y()), 1);
+    EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(dlg.windowTitle().isEmpty());
+}
+
+TEST_F(MainDialog, FocusStartsOnTheButtonAndTabAlternates) {
+    EXPECT_EQ(QApplication::focusWidget(), dlg.DownloadButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.AddressBox());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.DownloadButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.AddressBox());
+}
+
+TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
+    struct Case {
+        bool inBox;
+        Qt::Key key;
+        platform::INT_PTR result;
+    };
+    const Case cases[] = {
+        {true, Qt::Key_Return, platform::IDOK},      {true, Qt::Key_Enter, platform::IDOK},
+        {false, Qt::Key_Return, platform::IDOK},     {true, Qt::Key_Escape, platform::IDCANCEL},
+        {false, Qt::Key_Escape, platform::IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        Journal journal;
+        FakeWriter writer(journal);
+        FakeOpener opener(journal);
+        CzintraDlg dlg;
+        dlg.SetLinkPageSeams(&writer, &opener);
+        ModalWatcher watcher(&dlg);
+        QTimer::singleShot(0, &dlg, [&] {
+            QWidget* target =
+                c.inBox ? static_cast<QWidget*>(dlg.AddressBox()) : dlg.DownloadButton();
+            target->setFocus();
+            if (c.inBox) {
+                QTest::keyClicks(target, kGood);
+            }
+            QTest::keyClick(target, c.key);
+        });
+        EXPECT_EQ(dlg.DoModal(), c.result) << c.inBox << " " << c.key;
+        EXPECT_TRUE(journal.events.empty()) << c.inBox << " " << c.key;
+        EXPECT_TRUE(watcher.seen().empty());
+        EXPECT_FALSE(dlg.isVisible());
+    }
+}
+
+TEST_F(MainDialog, ClicksOnDownload) {
+    struct Case {
+        QString address;
+        QString message;  // empty: none
+        bool pageWritten;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("빈칸입니다. 주소를 입력해주세요."), false},
+        {QStringLiteral("   "), QStringLiteral("주소를 제대로 입력하지 않으셨습니다."), false},
+        {QStringLiteral("http://example.com/x.mp3"),
+         QStringLiteral("주소를 제대로 입력하지 않으셨습니다."), false},
+        {kGood, QString(), true},
+    };
+    for (const Case& c : cases) {
+        journal = {};
+        QString boxWhileMessageUp;
+        ModalWatcher watcher(&dlg, [&](QDialog* d) {
+            boxWhileMessageUp = dlg.AddressBox()->text();
+            d->accept();
+        });
+        dlg.AddressBox()->setText(c.address);
+        QTest::mouseClick(dlg.DownloadButton(), Qt::LeftButton);
+        EXPECT_TRUE(dlg.AddressBox()->text().isEmpty()) << c.address.toStdString();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(watcher.seen().empty());
+        } else {
+            ASSERT_EQ(watcher.seen().size(), 1u) << c.address.toStdString();
+            const auto& box = watcher.seen()[0];
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.title, QStringLiteral("zintra-under-test"));
+            EXPECT_EQ(box.icon, QMessageBox::Warning);
+            EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(box.owner, &dlg);
+            EXPECT_TRUE(box.ownerBlocked);
+            // The box is emptied only once the message has been dismissed.
+            EXPECT_EQ(boxWhileMessageUp, c.address);
+        }
+        EXPECT_EQ(journal.pages.size(), c.pageWritten ? 1u : 0u);
+        const std::vector<std::string> expected =
+            c.pageWritten ? std::vector<std::string>{"write", "open"} : std::vector<std::string>{};
+        EXPECT_EQ(journal.events, expected);
+    }
+}
+
+TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAbout) {
+    const QList<QAction*> actions = dlg.GetSystemMenu(platform::FALSE)->Menu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->data().toUInt(), platform::SC_MINIMIZE);
+    EXPECT_EQ(actions[1]->data().toUInt(), platform::SC_CLOSE);
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_EQ(actions[3]->text(), QStringLiteral("zintra 정보(&A)..."));
+    EXPECT_EQ(actions[3]->data().toUInt(), 0x0010u);
+}
+
+TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
+    struct Case {
+        platform::UINT id;
+        bool opensAbout;
+    };
+    for (const Case c : {Case{0x0010, true}, Case{0x001F, true}, Case{0x10010, true},
+                         Case{0x0020, false}, Case{0x000F, false}}) {
+        ModalWatcher watcher(&dlg);
+        dlg.OnSysCommand(c.id, 0);
+        ASSERT_EQ(watcher.seen().size(), c.opensAbout ? 1u : 0u) << std::hex << c.id;
+        if (c.opensAbout) {
+            EXPECT_EQ(watcher.seen()[0].className, QStringLiteral("zintra::CAboutDlg"));
+            EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("zintra 정보"));
+            EXPECT_EQ(watcher.seen()[0].owner, &dlg);
+            EXPECT_TRUE(watcher.seen()[0].ownerBlocked);
+        }
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.isMinimized());
+    }
+}
+
+TEST_F(MainDialog, MinimizeAndCloseGetTheirDefaultHandling) {
+    ModalWatcher watcher(&dlg);
+    dlg.OnSysCommand(platform::SC_MINIMIZE, 0);
+    EXPECT_TRUE(dlg.isMinimized());
+    dlg.showNormal();
+    dlg.OnSysCommand(platform::SC_CLOSE, 0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_TRUE(watcher.seen().empty());
+}
+
+TEST_F(MainDialog, AboutBoxEndsEveryWayAndOpensAgain) {
+    const std::function<void(QDialog*)> enders[] = {
+        [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); },
+        [](QDialog* d) {
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+        },
+        [](QDialog* d) { d->close(); },
+        [](QDialog* d) { d->findChild<QPushButton*>()->click(); },
+    };
+    for (const auto& end : enders) {
+        ModalWatcher watcher(&dlg, end);
+        dlg.OnSysCommand(0x0010, 0);
+        ASSERT_EQ(watcher.seen().size(), 1u);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_TRUE(dlg.isEnabled());
+    }
+}
+
+TEST(AboutBox, ContentAndPlace) {
+    CzintraDlg owner;
+    platform::CWinApp app;
+    app.m_pMainWnd = &owner;
+    owner.Create();
+    CAboutDlg about;
+    about.Create();
+    EXPECT_EQ(about.parentWidget(), &owner);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("zintra 정보"));
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            texts << label->text();
+        }
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("zintra, 버전 1.0")));
+    EXPECT_EQ(texts.size(), 2);
+    const auto* ok = about.findChild<QPushButton*>();
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("확인"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_LE((about.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
+              2)
+        << about.frameGeometry().x() << "," << about.frameGeometry().y() << " "
+        << about.frameGeometry().width() << "x" << about.frameGeometry().height() << " owner "
+        << owner.frameGeometry().x() << "," << owner.frameGeometry().y();
+    about.close();
+}
+
+}  // namespace
+}  // namespace zintra
