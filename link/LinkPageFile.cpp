@@ -46,6 +46,19 @@ Text SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error)).toStdU16String();
 }
 
+// The name QSaveFile is given for the page. QSaveFile turns a relative name into an absolute one
+// through the directory's name as text, which loses the bytes of a name that is not valid UTF-8:
+// the page would then be meant for a directory that does not exist. Through the process's own
+// link to its working directory the system finds the directory itself, whatever its name.
+QString SaveFileName() {
+#ifdef Q_OS_LINUX
+    if (::access("/proc/self/cwd", F_OK) == 0) {
+        return QStringLiteral("/proc/self/cwd/") + QString::fromLatin1(kLinkPageName);
+    }
+#endif
+    return QString::fromLatin1(kLinkPageName);
+}
+
 }  // namespace
 
 QUrl LinkPageUrl() {
@@ -67,10 +80,11 @@ PageWriteResult LinkPageFileWriter::WriteLinkPage(const Text& linkText) {
     const Text path = ForDisplay(LinkPagePathBytes(directory));
     const std::string bytes = WideToUtf8(linkText);
 
-    // The relative name lets the system resolve it against the working directory itself, so the
-    // directory's name never passes through a text conversion.
-    QSaveFile file(QString::fromLatin1(kLinkPageName));
-    if (!file.open(QIODevice::WriteOnly)) {
+    QSaveFile file(SaveFileName());
+    // Unbuffered, so that a full disk fails the write itself: a buffered write only fails when
+    // commit() flushes it, and commit() does not look at that failure but puts the empty or
+    // cut-off page in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return {false, path, file.errorString().toStdU16String()};
     }
     const auto size = static_cast<qint64>(bytes.size());
