@@ -1,0 +1,261 @@
+// The zintra executable run the way a script runs it: no display at all, a recording xdg-open
+// first on PATH, and nothing to go by but the exit status, the two output streams, the working
+// directory and the open requests.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kGood =
+    QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3");
+const QByteArray kGoodPage =
+    "<a href=http://media.example.com/vr/dir1/voice7.mp3>"
+    "Please save it by clicked right mouse button.</a>";
+const QByteArray kMsgEmpty = "빈칸입니다. 주소를 입력해주세요.";
+const QByteArray kMsgNotLinkTag = "주소를 제대로 입력하지 않으셨습니다.";
+
+// The working directory has a Hangul name with a space, so that every path the program shows or
+// hands on must survive as the file system spells it.
+const QString kWorkName = QStringLiteral("작업 폴더");
+const QByteArray kWorkNameEncoded = "%EC%9E%91%EC%97%85%20%ED%8F%B4%EB%8D%94";
+
+enum class Setup {
+    None,
+    NoXdgOpen,      // nothing on PATH can open a page
+    PageDirectory,  // click.html is a directory, so no page can be written
+};
+
+struct CliCase {
+    const char* name = "";
+    QStringList args = {};
+    int status = 0;
+    QByteArray out = {};         // exact standard output, unless outHas is given
+    QByteArrayList outHas = {};  // pieces standard output must hold
+    QByteArray err = {};         // standard error; "@DIR@" stands for the working directory
+    bool errIsPrefix = false;    // when the end of the message is the system's own wording
+    std::optional<QByteArray> page = std::nullopt;  // click.html afterwards; none at all if empty
+    bool opened = false;
+    Setup setup = Setup::None;
+    QString program = QStringLiteral("zintra");
+};
+
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class CommandLine : public ::testing::TestWithParam<CliCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        const QDir root(root_.path());
+        ASSERT_TRUE(root.mkdir(QStringLiteral("bin")));
+        ASSERT_TRUE(root.mkdir(QStringLiteral("empty-bin")));
+        ASSERT_TRUE(root.mkdir(kWorkName));
+        work_ = root.filePath(kWorkName);
+        openLog_ = root.filePath(QStringLiteral("open.log"));
+
+        QFile script(root.filePath(QStringLiteral("bin/xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> '" + QFile::encodeName(openLog_) +
+                     "'\nprintf '\\n' >> '" + QFile::encodeName(openLog_) + "'\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    // Runs the executable under the given name and waits until it and everything it started
+    // (the recording xdg-open included) have ended, so that a missing open request is really
+    // missing and not merely late.
+    Outcome Run(const QString& program, const QStringList& args, const QString& path) {
+        QString exe = QStringLiteral(ZINTRA_EXE);
+        if (program != QFileInfo(exe).completeBaseName()) {
+            exe = QDir(root_.path()).filePath(program);
+            EXPECT_TRUE(QFile::copy(QStringLiteral(ZINTRA_EXE), exe));
+            QFile(exe).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        env.insert(QStringLiteral("PATH"), path);
+
+        // Every process that inherits the write end holds the pipe open; end of file on the read
+        // end means all of them are gone.
+        int barrier[2];
+        EXPECT_EQ(::pipe2(barrier, O_CLOEXEC), 0);
+        EXPECT_EQ(::fcntl(barrier[1], F_SETFD, 0), 0);
+
+        QProcess process;
+        process.setProgram(exe);
+        process.setArguments(args);
+        process.setWorkingDirectory(work_);
+        process.setProcessEnvironment(env);
+        process.start();
+        ::close(barrier[1]);
+        EXPECT_TRUE(process.waitForFinished(-1)) << process.errorString().toStdString();
+        char byte;
+        while (::read(barrier[0], &byte, 1) > 0) {
+        }
+        ::close(barrier[0]);
+
+        Outcome outcome;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        outcome.status = process.exitCode();
+        outcome.out = process.readAllStandardOutput();
+        outcome.err = process.readAllStandardError();
+        return outcome;
+    }
+
+    QTemporaryDir root_;
+    QString work_;
+    QString openLog_;
+};
+
+TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
+    const CliCase& c = GetParam();
+    const QDir root(root_.path());
+    QString path = root.filePath(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH");
+    if (c.setup == Setup::NoXdgOpen) {
+        path = root.filePath(QStringLiteral("empty-bin"));
+    }
+    if (c.setup == Setup::PageDirectory) {
+        ASSERT_TRUE(QDir(work_).mkdir(QStringLiteral("click.html")));
+    }
+
+    const Outcome outcome = Run(c.program, c.args, path);
+
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.outHas.isEmpty()) {
+        EXPECT_EQ(outcome.out, c.out);
+    }
+    for (const QByteArray& piece : c.outHas) {
+        EXPECT_TRUE(outcome.out.contains(piece)) << piece.toStdString() << " not in\n"
+                                                 << outcome.out.toStdString();
+    }
+    const QByteArray err = QByteArray(c.err).replace("@DIR@", work_.toUtf8());
+    if (c.errIsPrefix) {
+        EXPECT_TRUE(outcome.err.startsWith(err) && outcome.err.endsWith('\n') &&
+                    outcome.err.count('\n') == 1)
+            << outcome.err.toStdString();
+    } else {
+        EXPECT_EQ(outcome.err, err);
+    }
+
+    const QStringList left = QDir(work_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot);
+    if (c.setup == Setup::PageDirectory) {
+        EXPECT_EQ(left, QStringList{QStringLiteral("click.html")});
+        EXPECT_TRUE(QFileInfo(QDir(work_).filePath(QStringLiteral("click.html"))).isDir());
+    } else if (c.page) {
+        EXPECT_EQ(left, QStringList{QStringLiteral("click.html")});
+        QFile page(QDir(work_).filePath(QStringLiteral("click.html")));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        EXPECT_EQ(page.readAll(), *c.page);
+    } else {
+        EXPECT_EQ(left, QStringList{});
+    }
+
+    QFile log(openLog_);
+    if (c.opened) {
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "no open request";
+        EXPECT_EQ(log.readAll(), "[file://" + QFile::encodeName(root_.path()) + "/" +
+                                     kWorkNameEncoded + "/click.html]\n");
+    } else {
+        EXPECT_FALSE(log.exists()) << "unexpected open request";
+    }
+}
+
+const CliCase kCases[] = {
+    {.name = "GoodAddress", .args = {kGood}, .status = 0, .page = kGoodPage, .opened = true},
+    {.name = "NoOpen",
+     .args = {QStringLiteral("--no-open"), kGood},
+     .status = 0,
+     .page = kGoodPage},
+    {.name = "Print",
+     .args = {QStringLiteral("--print"), kGood},
+     .status = 0,
+     .out = "http://media.example.com/vr/dir1/voice7.mp3\n"},
+    {.name = "EmptyAddress",
+     .args = {QString()},
+     .status = 2,
+     .err = "zintra: " + kMsgEmpty + "\n"},
+    {.name = "MalformedAddress",
+     .args = {QStringLiteral("HTTP://voice.example.com/voicereple/voice_linktag?vr=vr%2Fa.mp3")},
+     .status = 2,
+     .err = "zintra: " + kMsgNotLinkTag + "\n"},
+    {.name = "PrintEmptyAddress",
+     .args = {QStringLiteral("--print"), QString()},
+     .status = 2,
+     .err = "zintra: " + kMsgEmpty + "\n"},
+    {.name = "PrintMalformedAddress",
+     .args = {QStringLiteral("--print"), QStringLiteral(" ") + kGood},
+     .status = 2,
+     .err = "zintra: " + kMsgNotLinkTag + "\n"},
+    {.name = "PageNotWritten",
+     .args = {kGood},
+     .status = 3,
+     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: ",
+     .errIsPrefix = true,
+     .setup = Setup::PageDirectory},
+    {.name = "PageNotOpened",
+     .args = {kGood},
+     .status = 4,
+     .err = "zintra: 링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요. 경로: "
+            "@DIR@/click.html\n",
+     .page = kGoodPage,
+     .setup = Setup::NoXdgOpen},
+    {.name = "Version",
+     .args = {QStringLiteral("--version")},
+     .status = 0,
+     .out = "zintra 1.0.0.1\n"},
+    {.name = "Help",
+     .args = {QStringLiteral("--help")},
+     .status = 0,
+     .outHas = {"Usage: ", "ADDRESS", "--no-open", "--print", "--version", "--help", "\n  2 ",
+                "\n  3 ", "\n  4 ", "\n  64 "}},
+    {.name = "UnknownOption",
+     .args = {QStringLiteral("--bogus"), kGood},
+     .status = 64,
+     .err = "zintra: Unknown option 'bogus'.\n"},
+    {.name = "TwoAddresses",
+     .args = {kGood, kGood},
+     .status = 64,
+     .err = "zintra: Only one ADDRESS is taken at a time; see --help.\n"},
+    {.name = "OptionWithoutAddress",
+     .args = {QStringLiteral("--no-open")},
+     .status = 64,
+     .err = "zintra: An ADDRESS is needed; see --help.\n"},
+    {.name = "OtherNameInMessages",
+     .args = {QString()},
+     .status = 2,
+     .err = "other: " + kMsgEmpty + "\n",
+     .program = QStringLiteral("other")},
+    {.name = "OtherNameInVersion",
+     .args = {QStringLiteral("--version")},
+     .status = 0,
+     .out = "other 1.0.0.1\n",
+     .program = QStringLiteral("other")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
