@@ -1,0 +1,102 @@
+// The top band: presses that move the window, releases that minimize or close it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ZintraDlg.h"
+
+namespace zintra {
+namespace {
+
+class CaptionBand : public ::testing::Test {
+protected:
+    CaptionBand() {
+        dlg.Create();
+        QApplication::setActiveWindow(&dlg);
+    }
+    CzintraDlg dlg;
+};
+
+TEST_F(CaptionBand, PressesThatStartAMove) {
+    // Here the platform has no window-manager move, so the dialog follows the mouse itself.
+    struct Case {
+        QPoint at;
+        bool moves;
+    };
+    const Case cases[] = {
+        {{100, 10}, true},  {{1, 1}, true},     {{340, 5}, true},   {{341, 5}, false},
+        {{350, 29}, false}, {{360, 5}, false},  {{379, 5}, false},  {{380, 5}, true},
+        {{390, 29}, true},  {{100, 30}, false}, {{200, 40}, false}, {{370, 60}, false},
+    };
+    for (const Case& c : cases) {
+        QTest::mousePress(&dlg, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(dlg.IsMovingByHand(), c.moves) << c.at.x() << "," << c.at.y();
+        // A release below the band ends any move and triggers nothing.
+        QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(200, 60));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dlg.IsMovingByHand());
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_FALSE(dlg.isMinimized());
+    }
+}
+
+TEST_F(CaptionBand, ReleasesDecideAlone) {
+    enum Effect { None, Minimize, Close };
+    struct Case {
+        QPoint at;
+        Effect effect;
+    };
+    const Case cases[] = {
+        {{350, 29}, Minimize}, {{341, 0}, Minimize}, {{359, 15}, Minimize}, {{350, 30}, None},
+        {{340, 10}, None},     {{360, 10}, None},    {{361, 10}, Close},    {{379, 10}, Close},
+        {{370, 29}, Close},    {{380, 10}, None},    {{381, 10}, None},     {{370, 30}, None},
+    };
+    for (const Case& c : cases) {
+        CzintraDlg fresh;
+        fresh.Create();
+        // The press comes from below the band, so nothing ties the release to it.
+        QTest::mousePress(&fresh, Qt::LeftButton, {}, QPoint(200, 40));
+        QTest::mouseRelease(&fresh, Qt::LeftButton, {}, c.at);
+        const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
+        // The close is handled before the release returns; the minimize only once it is queued up.
+        EXPECT_EQ(fresh.isVisible(), c.effect != Close) << where;
+        EXPECT_FALSE(fresh.isMinimized()) << where;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fresh.isMinimized(), c.effect == Minimize) << where;
+        if (c.effect == Close) {
+            EXPECT_EQ(fresh.result(), QDialog::Rejected) << where;
+        }
+    }
+}
+
+TEST_F(CaptionBand, DragMovesByTheMousesTravelAndEndsWithoutAZoneEffect) {
+    const QPoint start = dlg.pos();
+    const QPoint pressAt(100, 10);
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, pressAt);
+    ASSERT_TRUE(dlg.IsMovingByHand());
+    // Positions are given in window coordinates, so each step allows for how far it has moved.
+    for (int step = 1; step <= 5; ++step) {
+        const QPoint travelled(30 * step, 16 * step);
+        QTest::mouseMove(&dlg, pressAt + travelled - (dlg.pos() - start));
+    }
+    EXPECT_EQ(dlg.pos(), start + QPoint(150, 80));
+    // The button comes up over the close zone: that release ends the move and closes nothing.
+    const QPoint beforeRelease = dlg.pos();
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(370, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dlg.pos(), beforeRelease + QPoint(370, 10) - pressAt);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isMinimized());
+    EXPECT_FALSE(dlg.IsMovingByHand());
+}
+
+TEST_F(CaptionBand, PressInAZoneThenReleaseBelowDoesNothing) {
+    QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(370, 10));
+    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(370, 40));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.isMinimized());
+}
+
+}  // namespace
+}  // namespace zintra
