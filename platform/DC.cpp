@@ -52,10 +52,14 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
 
 void CDC::DrawImage(const QImage& image, int x, int y, int width, int height) {
     if (IsValid() && !image.isNull()) {
-        painter_->save();
-        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter_->drawImage(QRect(x, y, width, height), image);
-        painter_->restore();
+        if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver) {
+            painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        if (image.width() == width && image.height() == height) {
+            painter_->drawImage(QPoint(x, y), image);  // no scaling: the painter's fast path
+        } else {
+            painter_->drawImage(QRect(x, y, width, height), image);
+        }
     }
 }
 

@@ -46,6 +46,8 @@ BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
 }
 
 CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {
+    // Every paint pass erases the whole window itself first, so Qt need not fill it beforehand.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // Alt+Space opens the system menu wherever the focus is, where the desktop passes it on.
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,

@@ -27,10 +27,10 @@ inline constexpr SkinImagePlace kClosePlace{137, 370, 10};
 inline constexpr SkinImagePlace kMinimizePlace{140, 345, 4};
 
 // The top rows stand in for a caption; two zones at its right end for the window buttons.
-inline constexpr int kCaptionBandHeight = 30;       // rows 0..29
-inline constexpr int kMinimizeZoneLeft = 340;       // exclusive
-inline constexpr int kZoneGap = 360;                // between the zones, belongs to neither
-inline constexpr int kCloseZoneRight = 380;         // exclusive
+inline constexpr int kCaptionBandHeight = 30;  // rows 0..29
+inline constexpr int kMinimizeZoneLeft = 340;  // exclusive
+inline constexpr int kZoneGap = 360;           // between the zones, belongs to neither
+inline constexpr int kCloseZoneRight = 380;    // exclusive
 
 // Top-left corner of the icon drawn in a minimized window's client area.
 platform::CPoint MinimizedIconOrigin(int clientWidth, int clientHeight, int iconWidth,

@@ -11,8 +11,27 @@ using platform::CRect;
 using platform::CWindowDC;
 
 namespace {
+
 constexpr std::array<SkinImagePlace, 3> kSkinImages{kTitlePlace, kClosePlace, kMinimizePlace};
+
+// The smallest rectangle that holds every pixel with some alpha.
+QRect VisibleBounds(const QImage& image) {
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+}  // namespace
 
 CPoint MinimizedIconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     // C++ division truncates toward zero, as the centring rule wants for negative sizes too.
@@ -39,15 +58,23 @@ void CzintraDlg::OnNcPaint() {
     dc.FillSolidRect(0, h - 1, w, 1, CLR_SKIN_FRAME);
 }
 
-const QImage& CzintraDlg::SkinImage(int index) {
+const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index) {
     const auto i = static_cast<std::size_t>(index);
-    if (!m_skinImagesLoaded[i]) {
-        m_skinImagesLoaded[i] = true;
+    SkinPicture& picture = m_skinImages[i];
+    if (!picture.loaded) {
+        picture.loaded = true;
         // A missing or undecodable picture stays null and is left out; the rest is still drawn.
-        m_skinImages[i].loadFromData(
-            platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG")), "PNG");
+        QImage decoded;
+        if (decoded.loadFromData(platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG")),
+                                 "PNG")) {
+            // Kept premultiplied, as the painter blends it, and cut to the pixels that show:
+            // blending a clear pixel changes nothing, so a repaint need not touch it.
+            decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            picture.visible = VisibleBounds(decoded);
+            picture.image = decoded.copy(picture.visible);
+        }
     }
-    return m_skinImages[i];
+    return picture;
 }
 
 void CzintraDlg::OnPaint() {
@@ -55,19 +82,21 @@ void CzintraDlg::OnPaint() {
     if (IsIconic()) {
         SendMessage(platform::WM_ICONERASEBKGND, reinterpret_cast<platform::WPARAM>(&dc), 0);
         const CRect rect = GetClientRect();
-        const CPoint at =
-            MinimizedIconOrigin(rect.Width(), rect.Height(), platform::GetSystemMetrics(platform::SM_CXICON),
-                                platform::GetSystemMetrics(platform::SM_CYICON));
+        const CPoint at = MinimizedIconOrigin(rect.Width(), rect.Height(),
+                                              platform::GetSystemMetrics(platform::SM_CXICON),
+                                              platform::GetSystemMetrics(platform::SM_CYICON));
         dc.DrawIcon(at.x(), at.y(), m_hIcon);
         return;
     }
     OnNcPaint();
     CDialogEx::OnPaint();
     for (int i = 0; i < static_cast<int>(kSkinImages.size()); ++i) {
-        const QImage& image = SkinImage(i);
-        if (!image.isNull()) {
+        const SkinPicture& picture = SkinImage(i);
+        if (!picture.image.isNull()) {
             const SkinImagePlace& place = kSkinImages[static_cast<std::size_t>(i)];
-            dc.DrawImage(image, place.x, place.y, image.width(), image.height());
+            dc.DrawImage(picture.image, place.x + picture.visible.x(),
+                         place.y + picture.visible.y(), picture.visible.width(),
+                         picture.visible.height());
         }
     }
 }

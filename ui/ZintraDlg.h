@@ -54,7 +54,12 @@ public:
 
 private:
     void DoDataExchange();
-    const QImage& SkinImage(int index);
+    struct SkinPicture {
+        bool loaded = false;
+        QRect visible;  // the part with any alpha, in the picture's own pixels
+        QImage image;   // that part, premultiplied; null when missing or undecodable
+    };
+    const SkinPicture& SkinImage(int index);
 
     QIcon m_hIcon;
     platform::CEdit* m_edAddress = nullptr;
@@ -62,8 +67,7 @@ private:
     platform::CBrush m_brCtlBack;
 
     // The pictures never change while the program runs: each is decoded once, at first paint.
-    std::array<QImage, 3> m_skinImages;
-    std::array<bool, 3> m_skinImagesLoaded{};
+    std::array<SkinPicture, 3> m_skinImages;
 
     std::unique_ptr<LinkPageWriter> m_realWriter;
     std::unique_ptr<LinkPageOpener> m_realOpener;
