@@ -1,0 +1,35 @@
+// Paints the main window off screen and saves it as a PNG, so that the real window on a desktop
+// can be held against it pixel for pixel.
+//   grab_main_window OUT.png
+#include <cstdio>
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+
+#include "ZintraDlg.h"
+#include "platform/App.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: grab_main_window OUT.png\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The program picks this style at start-up; the address box and message boxes follow it.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    platform::CWinApp theApp;
+    theApp.m_pszAppName = QStringLiteral("zintra");
+    zintra::CzintraDlg dlg;
+    theApp.m_pMainWnd = &dlg;
+    dlg.Create();
+
+    const QImage picture = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (!picture.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+        std::fprintf(stderr, "grab_main_window: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

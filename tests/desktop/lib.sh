@@ -1,0 +1,315 @@
+# Harness for zintra's real-window tests; each test script sources it:
+#
+#   . "$(dirname "$0")/lib.sh" ZINTRA SHOW_MESSAGE_BOX GRAB_MAIN_WINDOW PICTURE_DIR
+#
+# It starts a private X server (Xvfb, 1280x1024) with the openbox window manager, makes a scratch
+# working directory, puts a recording xdg-open first on PATH, and runs the program there with the
+# xcb platform. Whatever way the test ends, everything it started is stopped and the scratch
+# directory removed. Nothing here needs a display of its own, nor python.
+
+set -uo pipefail
+
+desk_program=${1:?usage: TEST ZINTRA SHOW_MESSAGE_BOX GRAB_MAIN_WINDOW PICTURE_DIR}
+desk_show_message_box=${2:-}
+desk_grab_main_window=${3:-}
+desk_picture_dir=${4:-}
+
+desk_test_name=$(basename "$0" .sh)
+desk_failures=0
+desk_pids=()           # everything started, in order; stopped in reverse order
+desk_program_pid=      # the program most recently started
+desk_main_window=      # its main window
+
+desk_log() { printf '%s: %s\n' "$desk_test_name" "$*" >&2; }
+
+# A failed check: recorded, and the test goes on, so that one run shows every difference.
+desk_fail() {
+    desk_failures=$((desk_failures + 1))
+    printf '%s: FAIL: %s\n' "$desk_test_name" "$*" >&2
+}
+
+# A failure after which nothing else can be checked.
+desk_die() {
+    printf '%s: FAIL (giving up): %s\n' "$desk_test_name" "$*" >&2
+    desk_failures=$((desk_failures + 1))
+    exit 1
+}
+
+desk_pass() { printf '%s: ok: %s\n' "$desk_test_name" "$*" >&2; }
+
+desk_check_eq() {  # WHAT EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then
+        desk_pass "$1"
+    else
+        desk_fail "$1: expected '$2', got '$3'"
+    fi
+}
+
+desk_check_near() {  # WHAT EXPECTED ACTUAL TOLERANCE
+    local diff=$(($3 - $2))
+    if [ "${diff#-}" -le "$4" ]; then
+        desk_pass "$1 ($3)"
+    else
+        desk_fail "$1: expected $2 (±$4), got $3"
+    fi
+}
+
+desk_finish() {
+    if [ "$desk_failures" -ne 0 ]; then
+        desk_log "$desk_failures check(s) failed"
+        exit 1
+    fi
+    desk_log "all checks passed"
+    exit 0
+}
+
+for tool in Xvfb openbox xdotool xclip xprop xwininfo xwd convert compare; do
+    command -v "$tool" >/dev/null 2>&1 ||
+        desk_die "$tool is missing; scripts/deps.sh test installs what these tests need"
+done
+[ -x "$desk_program" ] || desk_die "no program at $desk_program"
+
+desk_tmp=$(mktemp -d "${TMPDIR:-/tmp}/zintra-desktop.XXXXXX") || desk_die "no scratch directory"
+desk_work=$desk_tmp/work      # the program's working directory
+desk_open_log=$desk_tmp/open.log
+mkdir -p "$desk_work" "$desk_tmp/bin" "$desk_tmp/config" "$desk_tmp/cache" "$desk_tmp/data" \
+    "$desk_tmp/runtime"
+chmod 700 "$desk_tmp/runtime"
+: >"$desk_open_log"
+
+# The desktop's opener, replaced by one that writes down what it was asked to open.
+cat >"$desk_tmp/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$*" >>'$desk_open_log'
+EOF
+chmod +x "$desk_tmp/bin/xdg-open"
+
+# Nothing from the caller's session may leak in: no other display, bus, portal or settings.
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XDG_SESSION_TYPE \
+    XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
+    QT_FONT_DPI QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
+export XDG_CONFIG_HOME=$desk_tmp/config XDG_CACHE_HOME=$desk_tmp/cache \
+    XDG_DATA_HOME=$desk_tmp/data XDG_RUNTIME_DIR=$desk_tmp/runtime
+export LC_ALL=C.UTF-8
+export PATH=$desk_tmp/bin:$PATH
+
+desk_cleanup() {
+    local i pid n
+    for ((i = ${#desk_pids[@]} - 1; i >= 0; i--)); do
+        pid=${desk_pids[i]}
+        kill -0 "$pid" 2>/dev/null || continue
+        kill -TERM "$pid" 2>/dev/null
+        for ((n = 0; n < 50; n++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$desk_tmp"
+}
+trap desk_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Runs COMMAND... every tenth of a second until it succeeds; fails after SECONDS.
+desk_wait_until() {  # SECONDS COMMAND...
+    local tries=$(($1 * 10))
+    shift
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# --- the desktop -----------------------------------------------------------------------------
+
+desk_wm_is_up() {
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
+
+desk_start_desktop() {
+    local fd_file=$desk_tmp/display
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
+        >"$desk_tmp/xvfb.log" 2>&1 &
+    desk_pids+=($!)
+    desk_wait_until 30 test -s "$fd_file" || desk_die "Xvfb did not start: $(cat "$desk_tmp/xvfb.log")"
+    export DISPLAY=:$(head -n1 "$fd_file")
+    openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
+    desk_pids+=($!)
+    desk_wait_until 30 desk_wm_is_up || desk_die "openbox did not start: $(cat "$desk_tmp/openbox.log")"
+    desk_log "desktop on DISPLAY=$DISPLAY"
+}
+
+# --- programs and windows --------------------------------------------------------------------
+
+# Starts EXECUTABLE (default: the program) in the scratch working directory and waits for its main
+# window; sets desk_program_pid and desk_main_window.
+desk_start_program() {  # [EXECUTABLE [ARGS...]]
+    local exe=${1:-$desk_program}
+    [ $# -gt 0 ] && shift
+    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$exe" "$@") >>"$desk_tmp/program.log" 2>&1 &
+    desk_program_pid=$!
+    desk_pids+=($!)
+    desk_main_window=$(desk_wait_new_window "$desk_program_pid" 30) ||
+        desk_die "no window from $exe: $(cat "$desk_tmp/program.log")"
+    # A test types and clicks only once the window manager has given the window the focus.
+    desk_wait_until 30 desk_is_active "$desk_main_window" ||
+        desk_die "the main window never became active"
+}
+
+# Visible windows of PID, one a line.
+desk_windows_of() {  # PID [NAME-REGEX]
+    if [ $# -gt 1 ]; then
+        xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null
+    else
+        xdotool search --onlyvisible --pid "$1" 2>/dev/null
+    fi
+}
+
+# Prints the first visible window of PID (whose name matches NAME-REGEX, if given) that is not one
+# of the EXCLUDED windows, once there is one; fails after SECONDS.
+desk_wait_new_window() {  # PID SECONDS [NAME-REGEX [EXCLUDED...]]
+    local pid=$1 tries=$(($2 * 10)) name=${3:-} w x found
+    shift 3 2>/dev/null || shift $#
+    while ((tries-- > 0)); do
+        for w in $(if [ -n "$name" ]; then desk_windows_of "$pid" "$name"; else desk_windows_of "$pid"; fi); do
+            found=$w
+            for x in "$@"; do
+                [ "$w" = "$x" ] && found=
+            done
+            if [ -n "$found" ]; then
+                echo "$found"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+desk_is_active() {  # WINDOW
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+
+desk_is_running() {  # PID
+    kill -0 "$1" 2>/dev/null
+}
+
+desk_has_ended() {  # PID
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Waits for PID (a process this test started) to end and prints its exit status; fails if it is
+# still running after SECONDS.
+desk_wait_exit() {  # PID SECONDS
+    desk_wait_until "$2" desk_has_ended "$1" || return 1
+    local status=0
+    wait "$1" 2>/dev/null || status=$?
+    echo "$status"
+}
+
+# --- window state and geometry ---------------------------------------------------------------
+
+# "X Y WIDTH HEIGHT" of WINDOW's client area, X and Y on the screen.
+desk_geometry() {  # WINDOW
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { if (w != "") print x, y, w, h; else exit 1 }'
+}
+
+# Normal, Iconic or Withdrawn, from the window manager's WM_STATE.
+desk_wm_state() {  # WINDOW
+    xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ { print $NF; found = 1 }
+        END { if (!found) print "none" }'
+}
+
+desk_window_name() {  # WINDOW
+    xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+
+desk_transient_for() {  # WINDOW
+    xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | awk '/window id/ { print $NF }'
+}
+
+# X window ids in decimal, as xdotool prints them.
+desk_decimal_id() { printf '%d\n' "$1"; }
+
+# --- mouse and keyboard ----------------------------------------------------------------------
+
+desk_click() {  # WINDOW X Y [BUTTON]   (client coordinates)
+    xdotool mousemove --window "$1" "$2" "$3" click "${4:-1}"
+}
+
+desk_key() {  # KEY...
+    xdotool key --delay 50 "$@"
+}
+
+# Keeps the pointer from hovering over anything that would change how it looks.
+desk_park_pointer() {
+    xdotool mousemove 0 0
+}
+
+# --- the screen ------------------------------------------------------------------------------
+
+desk_screenshot() {  # OUT.png
+    xwd -root -silent | convert xwd:- -alpha off "png24:$1"
+}
+
+# A screenshot of WINDOW's client area alone, taken once two in a row agree, so that no paint
+# is still under way.
+desk_window_shot() {  # WINDOW OUT.png
+    local geo x y w h tries=50 prev=$desk_tmp/shot-prev.png cur=$desk_tmp/shot-cur.png
+    while ((tries-- > 0)); do
+        geo=$(desk_geometry "$1") || return 1
+        read -r x y w h <<<"$geo"
+        xwd -root -silent | convert xwd:- -alpha off -crop "${w}x${h}+${x}+${y}" +repage "png24:$cur"
+        if [ -f "$prev" ] && compare -metric AE "$prev" "$cur" null: 2>/dev/null; then
+            mv "$cur" "$2"
+            rm -f "$prev"
+            return 0
+        fi
+        mv "$cur" "$prev"
+        sleep 0.1
+    done
+    return 1
+}
+
+# "R,G,B" of the pixel at X,Y of PICTURE.
+desk_pixel() {  # PICTURE X Y
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+        sed -n 's/.*#\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\).*/\1 \2 \3/p' |
+        { read -r r g b && printf '%d,%d,%d\n' "0x$r" "0x$g" "0x$b"; }
+}
+
+# The distinct colours in a rectangle of PICTURE, "R,G,B" one a line.
+desk_colours_in() {  # PICTURE X Y WIDTH HEIGHT
+    convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 -unique-colors txt:- |
+        sed -n 's/.*#\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\)\([0-9A-Fa-f]\{2\}\).*/\1 \2 \3/p' |
+        while read -r r g b; do printf '%d,%d,%d\n' "0x$r" "0x$g" "0x$b"; done
+}
+
+# --- the opener's record and the clipboard ---------------------------------------------------
+
+desk_open_count() {
+    wc -l <"$desk_open_log" | tr -d ' '
+}
+
+desk_open_count_is() {  # N
+    [ "$(desk_open_count)" = "$1" ]
+}
+
+# Puts TEXT on the clipboard, served by an xclip of ours until someone else takes it over.
+desk_set_clipboard() {  # TEXT
+    printf '%s' "$1" >"$desk_tmp/clip"
+    xclip -quiet -selection clipboard -i "$desk_tmp/clip" >/dev/null 2>&1 &
+    desk_pids+=($!)
+    desk_wait_until 10 desk_clipboard_is "$1"
+}
+
+desk_clipboard_is() {  # TEXT
+    [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
