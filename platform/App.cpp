@@ -16,16 +16,23 @@ namespace {
 CWinApp* theApp = nullptr;
 QString resourceRoot = QStringLiteral(":");
 
-// Qt gives up on a missing display with a fatal message and an abort. A desktop tool started
-// without one should just say so and leave.
+// Qt gives up on an unreachable display with warnings, a fatal message and an abort. A desktop
+// tool started without one should just say so, in one line, and leave.
+QString firstStartupWarning;
+
 void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s: cannot open a window: no usable display (%s)\n",
-                     qPrintable(QCoreApplication::applicationName()),
-                     qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
-        std::fflush(stderr);
-        ::_exit(1);
+    if (type != QtFatalMsg) {
+        if (firstStartupWarning.isEmpty()) {
+            firstStartupWarning = message.section(QLatin1Char('\n'), 0, 0);
+        }
+        return;
     }
+    const QString reason = firstStartupWarning.isEmpty() ? message.section(QLatin1Char('\n'), 0, 0)
+                                                         : firstStartupWarning;
+    std::fprintf(stderr, "%s: cannot open a window: %s\n",
+                 qPrintable(QCoreApplication::applicationName()), qPrintable(reason));
+    std::fflush(stderr);
+    ::_exit(1);
 }
 
 bool HasDisplay() {
