@@ -69,7 +69,7 @@ int CWinApp::Run(int argc, char** argv) {
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not "
-                     "set); zintra ADDRESS works without one\n",
+                     "set)\n",
                      qPrintable(m_pszAppName));
         return 1;
     }

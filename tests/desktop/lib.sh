@@ -137,7 +137,7 @@ desk_start_desktop() {
     export DISPLAY=:$(head -n1 "$fd_file")
     openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
     desk_pids+=($!)
-    desk_wait_until 30 desk_wm_is_up || desk_die "openbox did not start: $(cat "$desk_tmp/openbox.log")"
+    desk_wait_until 30 desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY: $(cat "$desk_tmp/openbox.log") (Xvfb: $(cat "$desk_tmp/xvfb.log"))"
     desk_log "desktop on DISPLAY=$DISPLAY"
 }
 
@@ -312,4 +312,53 @@ desk_set_clipboard() {  # TEXT
 
 desk_clipboard_is() {  # TEXT
     [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
+
+# --- message boxes ---------------------------------------------------------------------------
+
+# Waits for a message box of PID titled TITLE over the main window, takes a picture of it into
+# OUT.png, checks that the main window owns it, and dismisses it with Return.
+desk_take_message_box() {  # PID TITLE OUT.png
+    local box
+    box=$(desk_wait_new_window "$1" 30 "^$2\$" "$desk_main_window") || {
+        desk_fail "no message box titled '$2'"
+        return 1
+    }
+    desk_pass "a message box titled '$2'"
+    desk_check_eq "the message box's owner" "$desk_main_window" \
+        "$(desk_decimal_id "$(desk_transient_for "$box")")"
+    desk_wait_until 30 desk_is_active "$box" || desk_fail "the message box never became active"
+    desk_park_pointer
+    desk_window_shot "$box" "$3" || desk_fail "the message box never settled for a screenshot"
+    desk_key Return
+    desk_wait_until 30 desk_window_gone "$box" || desk_fail "Return did not dismiss the message box"
+}
+
+desk_window_gone() {  # WINDOW
+    [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $NF }')" != IsViewable ]
+}
+
+# A picture of a stock warning box with one OK button, TITLE and TEXT, as the reference for the
+# program's own boxes.
+desk_reference_message_box() {  # TITLE TEXT OUT.png
+    [ -x "$desk_show_message_box" ] || desk_die "no show_message_box tool at '$desk_show_message_box'"
+    local pid box
+    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$desk_show_message_box" "$1" "$2") \
+        >>"$desk_tmp/reference.log" 2>&1 &
+    pid=$!
+    desk_pids+=($pid)
+    box=$(desk_wait_new_window "$pid" 30) || desk_die "the reference message box did not show"
+    desk_wait_until 30 desk_is_active "$box" || desk_die "the reference box never became active"
+    desk_park_pointer
+    desk_window_shot "$box" "$3" || desk_die "the reference box never settled for a screenshot"
+    desk_key Return
+    desk_wait_exit "$pid" 30 >/dev/null || desk_die "the reference box did not close"
+}
+
+# Succeeds when the two pictures have the same size and the same pixels; prints how many differ.
+desk_same_picture() {  # A.png B.png [DIFF.png]
+    local count
+    count=$(compare -metric AE "$1" "$2" "${3:-null:}" 2>&1 >/dev/null)
+    echo "$count"
+    [ "$count" = 0 ]
 }
