@@ -193,6 +193,19 @@ const CliCase kCases[] = {
      .args = {QStringLiteral("--print"), kGood},
      .status = 0,
      .out = "http://media.example.com/vr/dir1/voice7.mp3\n"},
+    {.name = "PrintHangul",
+     .args = {QStringLiteral("--print"),
+              QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2F\uAC00 "
+                             "\uB098.mp3")},
+     .status = 0,
+     .out = "http://media.example.com/vr/\xEA\xB0\x80 \xEB\x82\x98.mp3\n"},
+    {.name = "HangulPage",
+     .args = {QStringLiteral("--no-open"),
+              QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2F\uAC00 "
+                             "\uB098.mp3")},
+     .status = 0,
+     .page = "<a href=http://media.example.com/vr/\xEA\xB0\x80%20\xEB\x82\x98.mp3>"
+             "Please save it by clicked right mouse button.</a>"},
     {.name = "EmptyAddress",
      .args = {QString()},
      .status = 2,
