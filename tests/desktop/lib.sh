@@ -262,18 +262,16 @@ desk_screenshot() {  # OUT.png
 # A screenshot of WINDOW's client area alone, taken once two in a row agree, so that no paint
 # is still under way.
 desk_window_shot() {  # WINDOW OUT.png
-    local geo x y w h tries=50 prev=$desk_tmp/shot-prev.png cur=$desk_tmp/shot-cur.png
+    local tries=50 prev=$desk_tmp/shot-prev.xwd cur=$desk_tmp/shot-cur.xwd
+    rm -f "$prev"
     while ((tries-- > 0)); do
-        geo=$(desk_geometry "$1") || return 1
-        read -r x y w h <<<"$geo"
-        xwd -root -silent | convert xwd:- -alpha off -crop "${w}x${h}+${x}+${y}" +repage "png24:$cur"
-        if [ -f "$prev" ] && compare -metric AE "$prev" "$cur" null: 2>/dev/null; then
-            mv "$cur" "$2"
-            rm -f "$prev"
-            return 0
+        xwd -id "$1" -silent >"$cur" 2>/dev/null || return 1
+        if [ -f "$prev" ] && cmp -s "$prev" "$cur"; then
+            convert "xwd:$cur" -alpha off "png24:$2"
+            return
         fi
         mv "$cur" "$prev"
-        sleep 0.1
+        sleep 0.05
     done
     return 1
 }

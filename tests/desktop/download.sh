@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The Download button with a real mouse and keyboard: a good address typed or pasted into the box
+# writes click.html and asks the desktop once to open it; an empty or wrong address gets the
+# program's warning box instead. Every press leaves the box empty.
+. "$(dirname "$0")/lib.sh" "$@"
+
+desk_start_desktop
+desk_start_program
+win=$desk_main_window
+page=$desk_work/click.html
+url=file://$desk_work/click.html
+
+empty_message='빈칸입니다. 주소를 입력해주세요.'
+wrong_message='주소를 제대로 입력하지 않으셨습니다.'
+
+# The inside of the address box, within its frame.
+box_inside() {  # PICTURE
+    desk_colours_in "$1" 17 91 272 17
+}
+box_shot() {
+    desk_park_pointer
+    desk_window_shot "$win" "$desk_tmp/box.png" || desk_die "the window never settled"
+    box_inside "$desk_tmp/box.png"
+}
+box_is_empty() {
+    [ "$(box_shot)" = 61,61,68 ]
+}
+
+# Puts TEXT into the box: typed key by key, or pasted from the clipboard, or nothing at all.
+fill_box() {  # typed|pasted|nothing TEXT
+    case $1 in
+        typed)
+            desk_click "$win" 150 99
+            xdotool type --delay 20 "$2"
+            ;;
+        pasted)
+            desk_set_clipboard "$2" || desk_die "cannot put the address on the clipboard"
+            desk_click "$win" 150 99
+            desk_key ctrl+v
+            ;;
+        nothing) ;;
+    esac
+    if [ "$1" != nothing ]; then
+        # The text shows in the box before Download is pressed.
+        desk_wait_until 10 eval '! box_is_empty' || desk_fail "$1 text never showed in the box"
+    fi
+}
+
+press_download() {
+    desk_click "$win" 339 100
+}
+
+# Good addresses: how the text gets into the box, the text, the page it gives.
+opens=0
+while IFS='|' read -r how address expected_page; do
+    fill_box "$how" "$address"
+    press_download
+    opens=$((opens + 1))
+    desk_wait_until 30 desk_open_count_is "$opens" ||
+        desk_fail "$how address: expected $opens open request(s), got $(desk_open_count)"
+    desk_check_eq "$how address: the open request names the new page" "$url" \
+        "$(sed -n "${opens}p" "$desk_open_log")"
+    if [ -f "$page" ] && cmp -s "$page" <(printf '%s' "$expected_page"); then
+        desk_pass "$how address: click.html holds the link"
+    else
+        desk_fail "$how address: click.html holds '$(cat "$page" 2>/dev/null)', expected '$expected_page'"
+    fi
+    desk_wait_until 10 box_is_empty || desk_fail "$how address: box not emptied: $(box_shot | tr '\n' ' ')"
+    desk_check_eq "$how address: no window but the main one" "$win" "$(desk_windows_of "$desk_program_pid")"
+done <<'EOF_GOOD'
+typed|http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3|<a href=http://media.example.com/vr/dir1/voice7.mp3>Please save it by clicked right mouse button.</a>
+pasted|http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fdir2%2Fx9.mp3&no=3|<a href=http://media.example.com/vr/dir1/dir2/x9.mp3>Please save it by clicked right mouse button.</a>
+EOF_GOOD
+
+# Addresses that get a warning instead: how, the text, which message.
+last_page=$(cat "$page" 2>/dev/null)
+n=0
+while IFS='|' read -r how address which; do
+    n=$((n + 1))
+    case $which in
+        empty) message=$empty_message ;;
+        wrong) message=$wrong_message ;;
+    esac
+    fill_box "$how" "$address"
+    press_download
+    if desk_take_message_box "$desk_program_pid" zintra "$desk_tmp/box-$n.png"; then
+        desk_reference_message_box zintra "$message" "$desk_tmp/reference-$n.png"
+        if differing=$(desk_same_picture "$desk_tmp/box-$n.png" "$desk_tmp/reference-$n.png"); then
+            desk_pass "'$address' ($how): the $which-address message"
+        else
+            desk_fail "'$address' ($how): the box differs in $differing pixels from a warning box saying '$message'"
+            if [ -n "$desk_picture_dir" ]; then
+                mkdir -p "$desk_picture_dir"
+                cp "$desk_tmp/box-$n.png" "$desk_picture_dir/message-box-$n.png"
+                cp "$desk_tmp/reference-$n.png" "$desk_picture_dir/message-box-$n-expected.png"
+            fi
+        fi
+    fi
+    desk_wait_until 10 box_is_empty || desk_fail "'$address' ($how): box not emptied"
+    desk_check_eq "'$address' ($how): no open request" "$opens" "$(desk_open_count)"
+    desk_check_eq "'$address' ($how): click.html untouched" "$last_page" "$(cat "$page" 2>/dev/null)"
+done <<'EOF_BAD'
+nothing||empty
+pasted|   |wrong
+pasted|HTTP://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3|wrong
+typed|http://voice.example.com/voicereple/voice_linktag?vr=v|wrong
+EOF_BAD
+
+desk_check_eq "the program still runs" yes "$(desk_is_running "$desk_program_pid" && echo yes)"
+desk_finish
