@@ -31,10 +31,11 @@ const QByteArray kMsgNotLinkTag = "주소를 제대로 입력하지 않으셨습
 const QString kWorkName = QStringLiteral("작업 폴더");
 const QByteArray kWorkNameEncoded = "%EC%9E%91%EC%97%85%20%ED%8F%B4%EB%8D%94";
 
-enum class Setup {
+enum class Scene {
     None,
     NoXdgOpen,      // nothing on PATH can open a page
     PageDirectory,  // click.html is a directory, so no page can be written
+    OutputFull,     // standard output is a device that takes nothing
 };
 
 struct CliCase {
@@ -47,7 +48,7 @@ struct CliCase {
     bool errIsPrefix = false;    // when the end of the message is the system's own wording
     std::optional<QByteArray> page = std::nullopt;  // click.html afterwards; none at all if empty
     bool opened = false;
-    Setup setup = Setup::None;
+    Scene scene = Scene::None;
     QString program = QStringLiteral("zintra");
 };
 
@@ -83,7 +84,7 @@ protected:
     // Runs the executable under the given name and waits until it and everything it started
     // (the recording xdg-open included) have ended, so that a missing open request is really
     // missing and not merely late.
-    Outcome Run(const QString& program, const QStringList& args, const QString& path) {
+    Outcome Run(const QString& program, const QStringList& args, const QString& path, Scene scene) {
         QString exe = QStringLiteral(ZINTRA_EXE);
         if (program != QFileInfo(exe).completeBaseName()) {
             exe = QDir(root_.path()).filePath(program);
@@ -108,6 +109,9 @@ protected:
         process.setArguments(args);
         process.setWorkingDirectory(work_);
         process.setProcessEnvironment(env);
+        if (scene == Scene::OutputFull) {
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        }
         process.start();
         ::close(barrier[1]);
         EXPECT_TRUE(process.waitForFinished(-1)) << process.errorString().toStdString();
@@ -133,14 +137,14 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
     const CliCase& c = GetParam();
     const QDir root(root_.path());
     QString path = root.filePath(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH");
-    if (c.setup == Setup::NoXdgOpen) {
+    if (c.scene == Scene::NoXdgOpen) {
         path = root.filePath(QStringLiteral("empty-bin"));
     }
-    if (c.setup == Setup::PageDirectory) {
+    if (c.scene == Scene::PageDirectory) {
         ASSERT_TRUE(QDir(work_).mkdir(QStringLiteral("click.html")));
     }
 
-    const Outcome outcome = Run(c.program, c.args, path);
+    const Outcome outcome = Run(c.program, c.args, path, c.scene);
 
     EXPECT_EQ(outcome.status, c.status);
     if (c.outHas.isEmpty()) {
@@ -161,7 +165,7 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
 
     const QStringList left = QDir(work_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                    QDir::NoDotAndDotDot);
-    if (c.setup == Setup::PageDirectory) {
+    if (c.scene == Scene::PageDirectory) {
         EXPECT_EQ(left, QStringList{QStringLiteral("click.html")});
         EXPECT_TRUE(QFileInfo(QDir(work_).filePath(QStringLiteral("click.html"))).isDir());
     } else if (c.page) {
@@ -222,19 +226,24 @@ const CliCase kCases[] = {
      .args = {QStringLiteral("--print"), QStringLiteral(" ") + kGood},
      .status = 2,
      .err = "zintra: " + kMsgNotLinkTag + "\n"},
+    {.name = "PrintToFullOutput",
+     .args = {QStringLiteral("--print"), kGood},
+     .status = 74,
+     .err = "zintra: 표준 출력에 쓰지 못했습니다.\n",
+     .scene = Scene::OutputFull},
     {.name = "PageNotWritten",
      .args = {kGood},
      .status = 3,
      .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: ",
      .errIsPrefix = true,
-     .setup = Setup::PageDirectory},
+     .scene = Scene::PageDirectory},
     {.name = "PageNotOpened",
      .args = {kGood},
      .status = 4,
      .err = "zintra: 링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요. 경로: "
             "@DIR@/click.html\n",
      .page = kGoodPage,
-     .setup = Setup::NoXdgOpen},
+     .scene = Scene::NoXdgOpen},
     {.name = "Version",
      .args = {QStringLiteral("--version")},
      .status = 0,
