@@ -107,11 +107,11 @@ INT_PTR CDialogEx::DoModal() {
 
 CMenu* CDialogEx::GetSystemMenu(BOOL) {
     if (systemMenu_ == nullptr) {
-        systemMenu_ = new CMenu(this);
+        systemMenu_ = std::make_unique<CMenu>(this);
         systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, QStringLiteral("최소화(&N)"));
         systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("닫기(&C)\tAlt+F4"));
     }
-    return systemMenu_;
+    return systemMenu_.get();
 }
 
 void CDialogEx::ShowSystemMenu(const QPoint& globalPos) {

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <memory>
+
 #include "platform/Controls.h"
 #include "platform/DC.h"
 
@@ -108,7 +110,7 @@ private:
     void Centre();
 
     bool initialised_ = false;
-    CMenu* systemMenu_ = nullptr;
+    std::unique_ptr<CMenu> systemMenu_;
     QPainter* paintPainter_ = nullptr;
     QEvent* currentEvent_ = nullptr;
     bool movingByHand_ = false;
