@@ -161,7 +161,7 @@ desk_start_program() {  # [EXECUTABLE [ARGS...]]
 # Visible windows of PID, one a line.
 desk_windows_of() {  # PID [NAME-REGEX]
     if [ $# -gt 1 ]; then
-        xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null
+        xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null
     else
         xdotool search --onlyvisible --pid "$1" 2>/dev/null
     fi
