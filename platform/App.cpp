@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -89,6 +90,10 @@ int AfxMessageBox(const QString& text, UINT, UINT) {
     }
     const QString title = app != nullptr ? app->m_pszAppName : QCoreApplication::applicationName();
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    // The desktop's own wording for the button, and no picture on it, as native boxes show it.
+    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ok->setText(QStringLiteral("확인"));
+    ok->setIcon(QIcon());
     return box.exec();
 }
 

@@ -35,7 +35,7 @@ inline constexpr DialogItem kNotice{42, 26, 114, 8};
 inline constexpr DialogItem kOk{113, 41, 50, 14};
 inline constexpr char16_t kCaption[] = u"zintra 정보";
 inline constexpr char16_t kVersionText[] = u"zintra, 버전 1.0";
-inline constexpr char16_t kNoticeText[] = u"Copyright (C) 2026 zintra 개발팀";
+inline constexpr char16_t kNoticeText[] = u"© 2026 zintra 개발팀";
 inline constexpr char16_t kOkText[] = u"확인";
 }  // namespace about_dialog
 
