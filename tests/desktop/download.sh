@@ -85,10 +85,10 @@ while IFS='|' read -r how address which; do
     press_download
     if desk_take_message_box "$desk_program_pid" zintra "$desk_tmp/box-$n.png"; then
         desk_reference_message_box zintra "$message" "$desk_tmp/reference-$n.png"
-        if differing=$(desk_same_picture "$desk_tmp/box-$n.png" "$desk_tmp/reference-$n.png"); then
+        if differing=$(desk_same_message "$desk_tmp/box-$n.png" "$desk_tmp/reference-$n.png"); then
             desk_pass "'$address' ($how): the $which-address message"
         else
-            desk_fail "'$address' ($how): the box differs in $differing pixels from a warning box saying '$message'"
+            desk_fail "'$address' ($how): the box differs in $differing pixels from a warning saying '$message'"
             if [ -n "$desk_picture_dir" ]; then
                 mkdir -p "$desk_picture_dir"
                 cp "$desk_tmp/box-$n.png" "$desk_picture_dir/message-box-$n.png"

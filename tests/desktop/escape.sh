@@ -16,8 +16,8 @@ while read -r name focus text key; do
         xdotool type --delay 20 "$good"
     fi
     desk_key "$key"
-    if status=$(desk_wait_exit "$desk_program_pid" 30); then
-        desk_check_eq "$name: exit status" 0 "$status"
+    if desk_wait_exit "$desk_program_pid" 30; then
+        desk_check_eq "$name: exit status" 0 "$desk_exit_status"
     else
         desk_fail "$name: the program is still running"
         desk_log "$name: its windows: $(for w in $(desk_windows_of "$desk_program_pid"); do

@@ -200,13 +200,14 @@ desk_has_ended() {  # PID
     ! kill -0 "$1" 2>/dev/null
 }
 
-# Waits for PID (a process this test started) to end and prints its exit status; fails if it is
-# still running after SECONDS.
+# Waits for PID (a process this test started) to end and sets desk_exit_status to its exit
+# status; fails if it is still running after SECONDS. Not for a subshell: only the shell that
+# started a process learns its status.
 desk_wait_exit() {  # PID SECONDS
+    desk_exit_status=
     desk_wait_until "$2" desk_has_ended "$1" || return 1
-    local status=0
-    wait "$1" 2>/dev/null || status=$?
-    echo "$status"
+    desk_exit_status=0
+    wait "$1" 2>/dev/null || desk_exit_status=$?
 }
 
 # --- window state and geometry ---------------------------------------------------------------
@@ -336,8 +337,8 @@ desk_window_gone() {  # WINDOW
     [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $NF }')" != IsViewable ]
 }
 
-# A picture of a stock warning box with one OK button, TITLE and TEXT, as the reference for the
-# program's own boxes.
+# A picture of a stock warning box with TITLE and TEXT, as the reference for the program's own
+# boxes.
 desk_reference_message_box() {  # TITLE TEXT OUT.png
     [ -x "$desk_show_message_box" ] || desk_die "no show_message_box tool at '$desk_show_message_box'"
     local pid box
@@ -350,7 +351,7 @@ desk_reference_message_box() {  # TITLE TEXT OUT.png
     desk_park_pointer
     desk_window_shot "$box" "$3" || desk_die "the reference box never settled for a screenshot"
     desk_key Return
-    desk_wait_exit "$pid" 30 >/dev/null || desk_die "the reference box did not close"
+    desk_wait_exit "$pid" 30 || desk_die "the reference box did not close"
 }
 
 # Succeeds when the two pictures have the same size and the same pixels; prints how many differ.
@@ -359,4 +360,20 @@ desk_same_picture() {  # A.png B.png [DIFF.png]
     count=$(compare -metric AE "$1" "$2" "${3:-null:}" 2>&1 >/dev/null)
     echo "$count"
     [ "$count" = 0 ]
+}
+
+# Succeeds when two message boxes show the same icon and text: the pictures have the same size
+# and agree above the row of buttons (the bottom 40 rows), whose wording and look are the
+# program's own choice. Prints how many pixels differ.
+desk_same_message() {  # A.png B.png
+    local size_a size_b w h
+    size_a=$(convert "$1" -format '%w %h' info:) size_b=$(convert "$2" -format '%w %h' info:)
+    if [ "$size_a" != "$size_b" ]; then
+        echo "all (sizes $size_a and $size_b)"
+        return 1
+    fi
+    read -r w h <<<"$size_a"
+    convert "$1" -crop "${w}x$((h - 40))+0+0" +repage "png24:$desk_tmp/message-a.png"
+    convert "$2" -crop "${w}x$((h - 40))+0+0" +repage "png24:$desk_tmp/message-b.png"
+    desk_same_picture "$desk_tmp/message-a.png" "$desk_tmp/message-b.png"
 }

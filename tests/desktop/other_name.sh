@@ -11,7 +11,7 @@ desk_start_program "$desk_tmp/renamed/other"
 desk_click "$desk_main_window" 339 100   # Download, with the box empty
 if desk_take_message_box "$desk_program_pid" other "$desk_tmp/box.png"; then
     desk_reference_message_box other '빈칸입니다. 주소를 입력해주세요.' "$desk_tmp/reference.png"
-    if differing=$(desk_same_picture "$desk_tmp/box.png" "$desk_tmp/reference.png"); then
+    if differing=$(desk_same_message "$desk_tmp/box.png" "$desk_tmp/reference.png"); then
         desk_pass "the box says the address is empty"
     else
         desk_fail "the box differs in $differing pixels from the empty-address warning"
@@ -22,6 +22,6 @@ desk_check_eq "no window is titled zintra" "" \
 desk_check_eq "no open request" 0 "$(desk_open_count)"
 
 desk_key Escape
-status=$(desk_wait_exit "$desk_program_pid" 30) || desk_fail "Escape did not end the renamed program"
-desk_check_eq "exit status" 0 "$status"
+desk_wait_exit "$desk_program_pid" 30 || desk_fail "Escape did not end the renamed program"
+desk_check_eq "exit status" 0 "$desk_exit_status"
 desk_finish
