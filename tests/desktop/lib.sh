@@ -129,16 +129,31 @@ desk_wm_is_up() {
 }
 
 desk_start_desktop() {
-    local fd_file=$desk_tmp/display
+    local fd_file=$desk_tmp/display xvfb wm
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
         >"$desk_tmp/xvfb.log" 2>&1 &
-    desk_pids+=($!)
-    desk_wait_until 30 test -s "$fd_file" || desk_die "Xvfb did not start: $(cat "$desk_tmp/xvfb.log")"
+    xvfb=$!
+    desk_pids+=($xvfb)
+    desk_wait_until 30 desk_ready_or_gone "$xvfb" test -s "$fd_file"
+    [ -s "$fd_file" ] || desk_die "Xvfb did not start ($(desk_alive "$xvfb")): $(cat "$desk_tmp/xvfb.log")"
     export DISPLAY=:$(head -n1 "$fd_file")
     openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
-    desk_pids+=($!)
-    desk_wait_until 30 desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY: $(cat "$desk_tmp/openbox.log") (Xvfb: $(cat "$desk_tmp/xvfb.log"))"
+    wm=$!
+    desk_pids+=($wm)
+    desk_wait_until 30 desk_ready_or_gone "$wm" desk_wm_is_up
+    desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY (openbox $(desk_alive "$wm"), Xvfb $(desk_alive "$xvfb")): $(cat "$desk_tmp/openbox.log") $(cat "$desk_tmp/xvfb.log")"
     desk_log "desktop on DISPLAY=$DISPLAY"
+}
+
+# Succeeds once COMMAND does, or once PID has ended and nothing more can come of the wait.
+desk_ready_or_gone() {  # PID COMMAND...
+    local pid=$1
+    shift
+    "$@" || ! kill -0 "$pid" 2>/dev/null
+}
+
+desk_alive() {  # PID
+    if kill -0 "$1" 2>/dev/null; then echo running; else echo ended; fi
 }
 
 # --- programs and windows --------------------------------------------------------------------
