@@ -56,6 +56,10 @@ desk_check_near() {  # WHAT EXPECTED ACTUAL TOLERANCE
 
 desk_finish() {
     if [ "$desk_failures" -ne 0 ]; then
+        if [ -s "$desk_tmp/program.log" ]; then
+            desk_log "what the program wrote (last 60 lines):"
+            tail -n 60 "$desk_tmp/program.log" >&2
+        fi
         desk_log "$desk_failures check(s) failed"
         exit 1
     fi
@@ -92,6 +96,8 @@ export XDG_CONFIG_HOME=$desk_tmp/config XDG_CACHE_HOME=$desk_tmp/cache \
     XDG_DATA_HOME=$desk_tmp/data XDG_RUNTIME_DIR=$desk_tmp/runtime
 export LC_ALL=C.UTF-8
 export PATH=$desk_tmp/bin:$PATH
+# In a sanitized build, leaks of the system's own libraries are not the program's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp"
 
 desk_cleanup() {
     local i pid n
