@@ -29,6 +29,10 @@ window_reaches() {  # X Y POINTER-X POINTER-Y
     return 1
 }
 
+state_is() {  # Normal|Iconic
+    [ "$(desk_wm_state "$win")" = "$1" ]
+}
+
 position() {
     local x y w h
     read -r x y w h <<<"$(desk_geometry "$win")"
@@ -82,13 +86,13 @@ desk_check_eq "click at 360,15: program running" yes "$(desk_is_running "$pid" &
 
 # A click on the minimize zone minimizes the window.
 desk_click "$win" 350 15
-desk_wait_until 30 eval '[ "$(desk_wm_state "$win")" = Iconic ]' ||
+desk_wait_until 30 state_is Iconic ||
     desk_fail "click at 350,15: window state $(desk_wm_state "$win"), expected Iconic"
 desk_check_eq "click at 350,15: program running" yes "$(desk_is_running "$pid" && echo yes)"
 
 # Back from the taskbar, a click on the close zone ends the program.
 xdotool windowactivate "$win" 2>/dev/null
-desk_wait_until 30 eval '[ "$(desk_wm_state "$win")" = Normal ]' || desk_die "the window did not come back"
+desk_wait_until 30 state_is Normal || desk_die "the window did not come back"
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
 desk_click "$win" 370 15
 if desk_wait_exit "$pid" 30; then
@@ -101,8 +105,7 @@ fi
 desk_start_program
 win=$desk_main_window
 pid=$desk_program_pid
-desk_geometry "$win" >/dev/null
-read -r wx wy ww wh <<<"$(desk_geometry "$win")"
+read -r wx wy _ _ <<<"$(desk_geometry "$win")"
 xdotool mousemove $((wx + 200)) $((wy + 40)) mousedown 1
 for i in 1 2 3 4 5; do
     xdotool mousemove $((wx + 200 + 170 * i / 5)) $((wy + 40 - 30 * i / 5))

@@ -25,6 +25,9 @@ box_shot() {
 box_is_empty() {
     [ "$(box_shot)" = 61,61,68 ]
 }
+box_has_text() {
+    ! box_is_empty
+}
 
 # Puts TEXT into the box: typed key by key, or pasted from the clipboard, or nothing at all.
 fill_box() {  # typed|pasted|nothing TEXT
@@ -42,7 +45,7 @@ fill_box() {  # typed|pasted|nothing TEXT
     esac
     if [ "$1" != nothing ]; then
         # The text shows in the box before Download is pressed.
-        desk_wait_until 10 eval '! box_is_empty' || desk_fail "$1 text never showed in the box"
+        desk_wait_until 10 box_has_text || desk_fail "$1 text never showed in the box"
     fi
 }
 

@@ -7,6 +7,7 @@
 # xcb platform. Whatever way the test ends, everything it started is stopped and the scratch
 # directory removed. Nothing here needs a display of its own, nor python.
 
+# shellcheck shell=bash disable=SC2034  # the variables set here are for the scripts that source it
 set -uo pipefail
 
 desk_program=${1:?usage: TEST ZINTRA SHOW_MESSAGE_BOX GRAB_MAIN_WINDOW PICTURE_DIR}
@@ -97,7 +98,8 @@ export XDG_CONFIG_HOME=$desk_tmp/config XDG_CACHE_HOME=$desk_tmp/cache \
 export LC_ALL=C.UTF-8
 export PATH=$desk_tmp/bin:$PATH
 # In a sanitized build, leaks of the system's own libraries are not the program's.
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp"
+desk_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$desk_here/lsan.supp"
 
 desk_cleanup() {
     local i pid n
@@ -139,13 +141,14 @@ desk_start_desktop() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
         >"$desk_tmp/xvfb.log" 2>&1 &
     xvfb=$!
-    desk_pids+=($xvfb)
+    desk_pids+=("$xvfb")
     desk_wait_until 30 desk_ready_or_gone "$xvfb" test -s "$fd_file"
     [ -s "$fd_file" ] || desk_die "Xvfb did not start ($(desk_alive "$xvfb")): $(cat "$desk_tmp/xvfb.log")"
-    export DISPLAY=:$(head -n1 "$fd_file")
+    DISPLAY=:$(head -n1 "$fd_file")
+    export DISPLAY
     openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
     wm=$!
-    desk_pids+=($wm)
+    desk_pids+=("$wm")
     desk_wait_until 30 desk_ready_or_gone "$wm" desk_wm_is_up
     desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY (openbox $(desk_alive "$wm"), Xvfb $(desk_alive "$xvfb")): $(cat "$desk_tmp/openbox.log") $(cat "$desk_tmp/xvfb.log")"
     desk_log "desktop on DISPLAY=$DISPLAY"
@@ -171,7 +174,7 @@ desk_start_program() {  # [EXECUTABLE [ARGS...]]
     [ $# -gt 0 ] && shift
     (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$exe" "$@") >>"$desk_tmp/program.log" 2>&1 &
     desk_program_pid=$!
-    desk_pids+=($!)
+    desk_pids+=("$!")
     desk_main_window=$(desk_wait_new_window "$desk_program_pid" 30) ||
         desk_die "no window from $exe: $(cat "$desk_tmp/program.log")"
     # A test types and clicks only once the window manager has given the window the focus.
@@ -326,7 +329,7 @@ desk_open_count_is() {  # N
 desk_set_clipboard() {  # TEXT
     printf '%s' "$1" >"$desk_tmp/clip"
     xclip -quiet -selection clipboard -i "$desk_tmp/clip" >/dev/null 2>&1 &
-    desk_pids+=($!)
+    desk_pids+=("$!")
     desk_wait_until 10 desk_clipboard_is "$1"
 }
 
@@ -366,7 +369,7 @@ desk_reference_message_box() {  # TITLE TEXT OUT.png
     (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$desk_show_message_box" "$1" "$2") \
         >>"$desk_tmp/reference.log" 2>&1 &
     pid=$!
-    desk_pids+=($pid)
+    desk_pids+=("$pid")
     box=$(desk_wait_new_window "$pid" 30) || desk_die "the reference message box did not show"
     desk_wait_until 30 desk_is_active "$box" || desk_die "the reference box never became active"
     desk_park_pointer
