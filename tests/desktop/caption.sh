@@ -11,8 +11,8 @@ win=$desk_main_window
 pid=$desk_program_pid
 
 window_at() {  # X Y
-    local x y w h
-    read -r x y w h <<<"$(desk_geometry "$win")"
+    local x y
+    read -r x y _ _ <<<"$(desk_geometry "$win")"
     [ "$x $y" = "$1 $2" ]
 }
 
@@ -34,8 +34,8 @@ state_is() {  # Normal|Iconic
 }
 
 position() {
-    local x y w h
-    read -r x y w h <<<"$(desk_geometry "$win")"
+    local x y
+    read -r x y _ _ <<<"$(desk_geometry "$win")"
     echo "$x,$y"
 }
 
