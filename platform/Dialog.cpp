@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "platform/App.h"
+#include "platform/WindowManagerMove.h"
 
 namespace platform {
 
@@ -71,7 +72,8 @@ void CDialogEx::Create() {
     adjustSize();
     Centre();
     show();
-    Centre();  // again, now that the window's frame (if any) is known
+    Centre();
+    centrePending_ = true;
     if (focusFirst) {
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             if ((child->focusPolicy() & Qt::TabFocus) != 0 && child->isVisibleTo(this)) {
@@ -227,15 +229,12 @@ void CDialogEx::Default() {
 }
 
 void CDialogEx::StartMove() {
-    if (QWindow* window = windowHandle(); window != nullptr && window->startSystemMove()) {
-        return;  // the window manager moves it, and the button's release belongs to the move
-    }
     QPoint pressedAt = QCursor::pos();
     if (currentEvent_ != nullptr && currentEvent_->type() == QEvent::MouseButtonPress) {
         pressedAt = static_cast<QMouseEvent*>(currentEvent_)->globalPosition().toPoint();
     }
-    movingByHand_ = true;
     moveGrabOffset_ = pressedAt - pos();
+    move_ = StartSystemMove(windowHandle()) ? Move::System : Move::ByHand;
 }
 
 void CDialogEx::paintEvent(QPaintEvent*) {
@@ -252,6 +251,10 @@ void CDialogEx::paintEvent(QPaintEvent*) {
 }
 
 void CDialogEx::mousePressEvent(QMouseEvent* event) {
+    // A window-manager move from an earlier press has ended by now, wherever its release went.
+    if (move_ == Move::System) {
+        move_ = Move::None;
+    }
     if (event->button() != Qt::LeftButton) {
         QDialog::mousePressEvent(event);
         return;
@@ -262,7 +265,7 @@ void CDialogEx::mousePressEvent(QMouseEvent* event) {
 }
 
 void CDialogEx::mouseMoveEvent(QMouseEvent* event) {
-    if (movingByHand_) {
+    if (move_ == Move::ByHand) {
         move(event->globalPosition().toPoint() - moveGrabOffset_);
         return;
     }
@@ -274,9 +277,15 @@ void CDialogEx::mouseReleaseEvent(QMouseEvent* event) {
         QDialog::mouseReleaseEvent(event);
         return;
     }
-    if (movingByHand_) {
-        movingByHand_ = false;  // this release ends the move and is not the window's
+    // This release ends the move and is not the window's.
+    if (move_ == Move::ByHand) {
+        move_ = Move::None;
         move(event->globalPosition().toPoint() - moveGrabOffset_);
+        return;
+    }
+    if (move_ == Move::System) {
+        move_ = Move::None;
+        CancelSystemMove(windowHandle());
         return;
     }
     currentEvent_ = event;
@@ -303,6 +312,21 @@ void CDialogEx::keyPressEvent(QKeyEvent* event) {
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CDialogEx::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (centrePending_ && (event->type() == QEvent::WindowActivate ||
+                           event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // Once the window manager has framed the window, centre the frame, not the bare window.
+        if (frameGeometry().size() != size()) {
+            centrePending_ = false;
+            Centre();
+        } else if (event->type() == QEvent::WindowActivate) {
+            centrePending_ = false;  // active without a frame: there is none to allow for
+        }
+    }
+    return handled;
 }
 
 void CDialogEx::closeEvent(QCloseEvent* event) {

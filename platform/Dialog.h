@@ -91,9 +91,9 @@ public:
     // The context of the paint pass under way, for CPaintDC and CWindowDC; null outside one.
     QPainter* PaintPainter() const { return paintPainter_; }
 
-    // The window move has no platform support (offscreen, some window managers): the dialog then
-    // follows the mouse itself until the button comes up.
-    bool IsMovingByHand() const { return movingByHand_; }
+    // A caption press starts a window move that lasts until the button comes up; that release
+    // belongs to the move, not to the window.
+    bool IsMoving() const { return move_ != Move::None; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +102,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -113,8 +114,15 @@ private:
     std::unique_ptr<CMenu> systemMenu_;
     QPainter* paintPainter_ = nullptr;
     QEvent* currentEvent_ = nullptr;
-    bool movingByHand_ = false;
+    // Handed to the window manager at the press; followed by hand where it cannot move windows.
+    // While the window manager has it, the release goes there; one that still reaches the window
+    // came before the window manager took the mouse.
+    enum class Move { None, System, ByHand };
+    Move move_ = Move::None;
     QPoint moveGrabOffset_;
+    // Centring waits for the window manager's frame, which a decorated window learns only after
+    // it has been shown.
+    bool centrePending_ = false;
     CBrush defaultBrush_;
 };
 

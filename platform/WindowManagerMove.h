@@ -1,0 +1,16 @@
+// Moves by the window manager, where the platform offers them.
+#pragma once
+
+#include <QWindow>
+
+namespace platform {
+
+// Asks the window manager to move the window with the mouse while the left button is held.
+bool StartSystemMove(QWindow* window);
+
+// Takes back a move request whose button came up before the window manager took the mouse: the
+// release never reaches the window manager then, and an X11 window manager would go on moving
+// the window until the next click.
+void CancelSystemMove(QWindow* window);
+
+}  // namespace platform
