@@ -18,7 +18,8 @@ protected:
 };
 
 TEST_F(CaptionBand, PressesThatStartAMove) {
-    // Here the platform has no window-manager move, so the dialog follows the mouse itself.
+    // Here the platform has no window-manager move, so the dialog follows the mouse itself from
+    // the press until the release.
     struct Case {
         QPoint at;
         bool moves;
@@ -30,11 +31,11 @@ TEST_F(CaptionBand, PressesThatStartAMove) {
     };
     for (const Case& c : cases) {
         QTest::mousePress(&dlg, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(dlg.IsMovingByHand(), c.moves) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(dlg.IsMoving(), c.moves) << c.at.x() << "," << c.at.y();
         // A release below the band ends any move and triggers nothing.
         QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(200, 60));
         QCoreApplication::processEvents();
-        EXPECT_FALSE(dlg.IsMovingByHand());
+        EXPECT_FALSE(dlg.IsMoving());
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_FALSE(dlg.isMinimized());
     }
@@ -73,7 +74,7 @@ TEST_F(CaptionBand, DragMovesByTheMousesTravelAndEndsWithoutAZoneEffect) {
     const QPoint start = dlg.pos();
     const QPoint pressAt(100, 10);
     QTest::mousePress(&dlg, Qt::LeftButton, {}, pressAt);
-    ASSERT_TRUE(dlg.IsMovingByHand());
+    ASSERT_TRUE(dlg.IsMoving());
     // Positions are given in window coordinates, so each step allows for how far it has moved.
     for (int step = 1; step <= 5; ++step) {
         const QPoint travelled(30 * step, 16 * step);
@@ -87,7 +88,7 @@ TEST_F(CaptionBand, DragMovesByTheMousesTravelAndEndsWithoutAZoneEffect) {
     EXPECT_EQ(dlg.pos(), beforeRelease + QPoint(370, 10) - pressAt);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.isMinimized());
-    EXPECT_FALSE(dlg.IsMovingByHand());
+    EXPECT_FALSE(dlg.IsMoving());
 }
 
 TEST_F(CaptionBand, PressInAZoneThenReleaseBelowDoesNothing) {

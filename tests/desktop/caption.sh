@@ -75,6 +75,18 @@ zone-gap-column-360             360 5      -150 100   stays
 close-zone                      370 15     -150 100   stays
 EOF_DRAGS
 
+# A quick click on the band, as a touchpad tap gives, moves nothing, and the window does not go
+# on following the mouse afterwards.
+place_window "$sx" "$sy"
+xdotool mousemove $((sx + 100)) $((sy + 10)) click 1
+sleep 0.5
+for i in 1 2 3 4 5; do
+    xdotool mousemove $((sx + 100 + 30 * i)) $((sy + 10 + 20 * i))
+    sleep 0.1
+done
+sleep 1
+desk_check_eq "quick click at 100,10: window position" "$sx,$sy" "$(position)"
+
 place_window "$sx" "$sy"
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
 
