@@ -86,19 +86,8 @@ while IFS='|' read -r how address which; do
     esac
     fill_box "$how" "$address"
     press_download
-    if desk_take_message_box "$desk_program_pid" zintra "$desk_tmp/box-$n.png"; then
-        desk_reference_message_box zintra "$message" "$desk_tmp/reference-$n.png"
-        if differing=$(desk_same_message "$desk_tmp/box-$n.png" "$desk_tmp/reference-$n.png"); then
-            desk_pass "'$address' ($how): the $which-address message"
-        else
-            desk_fail "'$address' ($how): the box differs in $differing pixels from a warning saying '$message'"
-            if [ -n "$desk_picture_dir" ]; then
-                mkdir -p "$desk_picture_dir"
-                cp "$desk_tmp/box-$n.png" "$desk_picture_dir/message-box-$n.png"
-                cp "$desk_tmp/reference-$n.png" "$desk_picture_dir/message-box-$n-expected.png"
-            fi
-        fi
-    fi
+    desk_expect_warning zintra "$message" "'$address' ($how): the $which-address message" \
+        "message-box-$n"
     desk_wait_until 10 box_is_empty || desk_fail "'$address' ($how): box not emptied"
     desk_check_eq "'$address' ($how): no open request" "$opens" "$(desk_open_count)"
     desk_check_eq "'$address' ($how): click.html untouched" "$last_page" "$(cat "$page" 2>/dev/null)"

@@ -357,6 +357,25 @@ desk_take_message_box() {  # PID TITLE OUT.png
     desk_wait_until 30 desk_window_gone "$box" || desk_fail "Return did not dismiss the message box"
 }
 
+# Waits for the program's warning box titled TITLE, dismisses it, and checks that it says TEXT
+# (against a stock box with the same title and text). LABEL names the check; on a mismatch both
+# pictures are kept in the pictures folder, named after STEM.
+desk_expect_warning() {  # TITLE TEXT LABEL STEM
+    local shot="$desk_tmp/$4.png" reference="$desk_tmp/$4-expected.png" differing
+    desk_take_message_box "$desk_program_pid" "$1" "$shot" || return 1
+    desk_reference_message_box "$1" "$2" "$reference"
+    if differing=$(desk_same_message "$shot" "$reference"); then
+        desk_pass "$3"
+        return 0
+    fi
+    desk_fail "$3: the box differs in $differing pixels from a warning saying '$2'"
+    if [ -n "$desk_picture_dir" ]; then
+        mkdir -p "$desk_picture_dir"
+        cp "$shot" "$reference" "$desk_picture_dir/"
+    fi
+    return 1
+}
+
 desk_window_gone() {  # WINDOW
     [ "$(xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $NF }')" != IsViewable ]
 }

@@ -9,14 +9,8 @@ cp "$desk_program" "$desk_tmp/renamed/other"
 desk_start_program "$desk_tmp/renamed/other"
 
 desk_click "$desk_main_window" 339 100   # Download, with the box empty
-if desk_take_message_box "$desk_program_pid" other "$desk_tmp/box.png"; then
-    desk_reference_message_box other '빈칸입니다. 주소를 입력해주세요.' "$desk_tmp/reference.png"
-    if differing=$(desk_same_message "$desk_tmp/box.png" "$desk_tmp/reference.png"); then
-        desk_pass "the box says the address is empty"
-    else
-        desk_fail "the box differs in $differing pixels from the empty-address warning"
-    fi
-fi
+desk_expect_warning other '빈칸입니다. 주소를 입력해주세요.' "the box says the address is empty" \
+    other-name-message-box
 desk_check_eq "no window is titled zintra" "" \
     "$(desk_windows_of "$desk_program_pid" '^zintra')"
 desk_check_eq "no open request" 0 "$(desk_open_count)"
