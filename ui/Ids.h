@@ -13,6 +13,5 @@ inline constexpr int IDB_MINIMIZE = 140;
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr int IDC_DOWNLOAD = 1000;
 inline constexpr int IDC_ADDRESS = 1001;
-inline constexpr int IDOK_BUTTON = 1;
 
 }  // namespace zintra

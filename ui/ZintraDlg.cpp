@@ -66,13 +66,8 @@ void CzintraDlg::SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener
     m_opener = opener;
 }
 
-void CzintraDlg::DoDataExchange() {
-    // The address box is bound at construction; nothing else is exchanged.
-}
-
 BOOL CzintraDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    DoDataExchange();
     if (platform::CMenu* sysMenu = GetSystemMenu(platform::FALSE)) {
         const QString about = QString::fromStdU16String(kAboutMenuText);
         if (!about.isEmpty()) {

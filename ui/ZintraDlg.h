@@ -35,7 +35,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
-    QIcon OnQueryDragIcon() const { return m_hIcon; }
     void OnBnClickedDownload();
 
     // Skin.
@@ -53,7 +52,6 @@ public:
     void OnContextMenu(QWidget* window, CPoint screenPoint) override;
 
 private:
-    void DoDataExchange();
     struct SkinPicture {
         bool loaded = false;
         QRect visible;  // the part with any alpha, in the picture's own pixels
