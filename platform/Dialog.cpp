@@ -30,11 +30,6 @@ int MulDiv(int number, int numerator, int denominator) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
-CRect MapDialogRect(const CRect& du, DialogBaseUnits base) {
-    return CRect(MulDiv(du.left, base.cx, 4), MulDiv(du.top, base.cy, 8),
-                 MulDiv(du.right, base.cx, 4), MulDiv(du.bottom, base.cy, 8));
-}
-
 CMenu::CMenu(QWidget* parent) : menu_(new QMenu(parent)) {}
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
@@ -141,10 +136,9 @@ INT_PTR CDialogEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_ICONERASEBKGND:
+            // The framework's own erase, whatever the window's handler paints.
             if (auto* dc = reinterpret_cast<CDC*>(wParam); dc != nullptr) {
-                dc->FillSolidRect(GetClientRect(), RGB(palette().color(QPalette::Window).red(),
-                                                       palette().color(QPalette::Window).green(),
-                                                       palette().color(QPalette::Window).blue()));
+                CDialogEx::OnEraseBkgnd(dc);
             }
             return 1;
         default:
@@ -182,8 +176,7 @@ void CDialogEx::OnSysCommand(UINT id, LPARAM) {
 }
 
 BOOL CDialogEx::OnEraseBkgnd(CDC* dc) {
-    const QColor c = palette().color(QPalette::Window);
-    dc->FillSolidRect(GetClientRect(), RGB(c.red(), c.green(), c.blue()));
+    dc->FillSolidRect(GetClientRect(), FromQColor(palette().color(QPalette::Window)));
     return TRUE;
 }
 
@@ -194,11 +187,10 @@ void CDialogEx::OnPaint() {
 
 HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT) {
     const QPalette pal = control != nullptr ? control->palette() : palette();
-    const QColor text = pal.color(QPalette::Text);
-    const QColor base = pal.color(QPalette::Base);
-    dc->SetTextColor(RGB(text.red(), text.green(), text.blue()));
-    dc->SetBkColor(RGB(base.red(), base.green(), base.blue()));
-    defaultBrush_.CreateSolidBrush(RGB(base.red(), base.green(), base.blue()));
+    const COLORREF base = FromQColor(pal.color(QPalette::Base));
+    dc->SetTextColor(FromQColor(pal.color(QPalette::Text)));
+    dc->SetBkColor(base);
+    defaultBrush_.CreateSolidBrush(base);
     return &defaultBrush_;
 }
 

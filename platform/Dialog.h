@@ -36,7 +36,6 @@ struct DialogBaseUnits {
 };
 // Rounds as the framework's MulDiv does (half away from zero).
 int MulDiv(int number, int numerator, int denominator);
-CRect MapDialogRect(const CRect& dialogUnits, DialogBaseUnits base);
 
 // The window's menu of system commands: the platform's own entries, then what the program adds.
 class CMenu {

@@ -33,6 +33,9 @@ constexpr int GetBValue(COLORREF c) {
 inline QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
+inline COLORREF FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 struct CRect {
     int left = 0;
