@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <cstdio>
 #include <string>
@@ -10,10 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "AddressConversion.h"
-#include "DownloadCommand.h"
-#include "LinkPageFile.h"
-#include "Utf8.h"
+#include "link/AddressConversion.h"
+#include "link/DownloadCommand.h"
+#include "link/LinkPageFile.h"
+#include "link/Utf8.h"
 
 namespace zintra {
 

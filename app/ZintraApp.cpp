@@ -1,8 +1,8 @@
-#include "ZintraApp.h"
+#include "app/ZintraApp.h"
 
 #include <QApplication>
 
-#include "ZintraDlg.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 

@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ZintraDlg.h"
-#include "platform/App.h"
+#include "platform/Resources.h"
+#include "ui/ZintraDlg.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "AddressConversion.h"
+#include "link/AddressConversion.h"
 
-#include "LinkSettings.h"
+#include "link/LinkSettings.h"
 
 namespace zintra {
 

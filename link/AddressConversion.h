@@ -2,7 +2,7 @@
 // and into the one-line link that the page file holds. Pure text work on UTF-16 code units.
 #pragma once
 
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 namespace zintra {
 

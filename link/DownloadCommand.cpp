@@ -1,6 +1,6 @@
-#include "DownloadCommand.h"
+#include "link/DownloadCommand.h"
 
-#include "AddressConversion.h"
+#include "link/AddressConversion.h"
 
 namespace zintra {
 

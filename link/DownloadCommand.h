@@ -2,7 +2,7 @@
 // same steps run behind the real window, behind the command line and behind test fakes.
 #pragma once
 
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 namespace zintra {
 

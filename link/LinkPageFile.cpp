@@ -1,4 +1,4 @@
-#include "LinkPageFile.h"
+#include "link/LinkPageFile.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "Utf8.h"
+#include "link/Utf8.h"
 #include "platform/ShellOpen.h"
 
 namespace zintra {

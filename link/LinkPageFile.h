@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QUrl>
 
-#include "DownloadCommand.h"
+#include "link/DownloadCommand.h"
 
 namespace zintra {
 

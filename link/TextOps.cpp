@@ -1,4 +1,4 @@
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "link/Utf8.h"
 
 namespace zintra {
 

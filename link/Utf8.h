@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 namespace zintra {
 

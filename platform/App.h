@@ -2,8 +2,6 @@
 // main window, and the start-up that hands control to InitInstance.
 #pragma once
 
-#include <QByteArray>
-#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,16 +28,6 @@ public:
 };
 
 CWinApp* AfxGetApp();
-
-// A modal message box owned by the main window: warning icon, one OK button, titled with the
-// application's name. Gives the button pressed.
-int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpContext = 0);
-
-// The program's resources by type and numeric id (":/PNG/136"). Tests point the root elsewhere
-// to see how the program copes with missing resources.
-QByteArray FindResource(int id, const QString& type);
-QIcon LoadIcon(int id);
-void SetResourceRoot(const QString& root);
 
 // The program's name: the executable's file name without its extension.
 QString AppNameFromPath(const QString& executablePath);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include <QEvent>
+
 #include "platform/Dialog.h"
 
 namespace platform {
@@ -26,21 +28,29 @@ CEdit::CEdit(CDialogEx* owner, int id) : QLineEdit(owner), owner_(owner), id_(id
     setMaxLength(std::numeric_limits<int>::max());
 }
 
-void CEdit::paintEvent(QPaintEvent* event) {
-    {
-        QPainter probe;
-        CDC dc(&probe);
-        const HBRUSH brush = owner_->OnCtlColor(&dc, this, CTLCOLOR_EDIT);
-        QPalette pal = palette();
-        const QColor text = ToQColor(dc.GetTextColor());
-        const QColor ground = ToQColor(brush != nullptr ? brush->Color() : dc.GetBkColor());
-        if (pal.color(QPalette::Text) != text || pal.color(QPalette::Base) != ground) {
-            pal.setColor(QPalette::Text, text);
-            pal.setColor(QPalette::Base, ground);
-            pal.setColor(QPalette::Window, ground);
-            setPalette(pal);
-        }
+void CEdit::UpdateColors() {
+    QPainter probe;
+    CDC dc(&probe);
+    const HBRUSH brush = owner_->OnCtlColor(&dc, this, CTLCOLOR_EDIT);
+    const QColor text = ToQColor(dc.GetTextColor());
+    const QColor ground = ToQColor(brush != nullptr ? brush->Color() : dc.GetBkColor());
+    QPalette pal = palette();
+    if (pal.color(QPalette::Text) != text || pal.color(QPalette::Base) != ground) {
+        pal.setColor(QPalette::Text, text);
+        pal.setColor(QPalette::Base, ground);
+        pal.setColor(QPalette::Window, ground);
+        setPalette(pal);
     }
+}
+
+bool CEdit::event(QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        UpdateColors();
+    }
+    return QLineEdit::event(event);
+}
+
+void CEdit::paintEvent(QPaintEvent* event) {
     QLineEdit::paintEvent(event);
     QPainter p(this);
     p.setPen(ToQColor(kBorderColor));

@@ -34,7 +34,12 @@ public:
     // The framework's edit border, drawn in the themed edit frame colour.
     static constexpr COLORREF kBorderColor = RGB(122, 122, 122);
 
+    // Asks the owner for the box's colours again; an owner whose colours change calls it. The
+    // box asks once by itself, before it is first shown.
+    void UpdateColors();
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,45 +1,17 @@
+// The dialog's life: creation and initialisation, placement, the modal run, and the handlers'
+// default behaviour.
 #include "platform/Dialog.h"
-
-#include <cstdlib>
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
-#include <QWindow>
 
 #include "platform/App.h"
-#include "platform/WindowManagerMove.h"
+#include "platform/Modal.h"
 
 namespace platform {
-
-int MulDiv(int number, int numerator, int denominator) {
-    if (denominator == 0) {
-        return -1;
-    }
-    const long long product = static_cast<long long>(number) * numerator;
-    const long long half = std::llabs(static_cast<long long>(denominator)) / 2;
-    const bool negative = (product < 0) != (denominator < 0);
-    const long long magnitude =
-        (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
-
-CMenu::CMenu(QWidget* parent) : menu_(new QMenu(parent)) {}
-
-BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
-    if (flags & MF_SEPARATOR) {
-        menu_->addSeparator();
-    } else {
-        menu_->addAction(text)->setData(id);
-    }
-    return TRUE;
-}
 
 CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {
     // Every paint pass erases the whole window itself first, so Qt need not fill it beforehand.
@@ -50,7 +22,9 @@ CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {
             [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
 }
 
-CDialogEx::~CDialogEx() = default;
+CDialogEx::~CDialogEx() {
+    EndMove();
+}
 
 void CDialogEx::Create() {
     if (initialised_) {
@@ -99,57 +73,11 @@ INT_PTR CDialogEx::DoModal() {
     // Modality has to be set before the window shows, or Qt does not treat it as modal.
     setWindowModality(Qt::ApplicationModal);
     Create();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
-}
-
-CMenu* CDialogEx::GetSystemMenu(BOOL) {
-    if (systemMenu_ == nullptr) {
-        systemMenu_ = std::make_unique<CMenu>(this);
-        systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, QStringLiteral("최소화(&N)"));
-        systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("닫기(&C)\tAlt+F4"));
-    }
-    return systemMenu_.get();
-}
-
-void CDialogEx::ShowSystemMenu(const QPoint& globalPos) {
-    const QAction* chosen = GetSystemMenu(FALSE)->Menu()->exec(globalPos);
-    if (chosen != nullptr) {
-        OnSysCommand(chosen->data().toUInt(), 0);
-    }
+    return ExecModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CDialogEx::SetIcon(const QIcon& icon, BOOL) {
     setWindowIcon(icon);
-}
-
-INT_PTR CDialogEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_CLOSE:
-            close();
-            return 0;
-        case WM_SYSCOMMAND:
-            OnSysCommand(static_cast<UINT>(wParam), lParam);
-            return 0;
-        case WM_NCLBUTTONDOWN:
-            if (wParam == HTCAPTION) {
-                StartMove();
-            }
-            return 0;
-        case WM_ICONERASEBKGND:
-            // The framework's own erase, whatever the window's handler paints.
-            if (auto* dc = reinterpret_cast<CDC*>(wParam); dc != nullptr) {
-                CDialogEx::OnEraseBkgnd(dc);
-            }
-            return 1;
-        default:
-            return 0;
-    }
-}
-
-void CDialogEx::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    QMetaObject::invokeMethod(
-        this, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
-        Qt::QueuedConnection);
 }
 
 BOOL CDialogEx::OnInitDialog() {
@@ -203,110 +131,24 @@ void CDialogEx::OnLButtonUp(UINT, CPoint) {
 }
 void CDialogEx::OnContextMenu(QWidget*, CPoint) {}
 
-void CDialogEx::Default() {
-    if (currentEvent_ == nullptr) {
-        return;
-    }
-    auto* mouse = static_cast<QMouseEvent*>(currentEvent_);
-    switch (currentEvent_->type()) {
-        case QEvent::MouseButtonPress:
-            QDialog::mousePressEvent(mouse);
+bool CDialogEx::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ChildAdded:
+            // The system-menu keys are the window's wherever the focus is, so every control
+            // shows them to the window first.
+            if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
+                child->installEventFilter(this);
+            }
             break;
-        case QEvent::MouseButtonRelease:
-            QDialog::mouseReleaseEvent(mouse);
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+            if (HandleMenuKey(event)) {
+                return true;
+            }
             break;
         default:
             break;
     }
-}
-
-void CDialogEx::StartMove() {
-    QPoint pressedAt = QCursor::pos();
-    if (currentEvent_ != nullptr && currentEvent_->type() == QEvent::MouseButtonPress) {
-        pressedAt = static_cast<QMouseEvent*>(currentEvent_)->globalPosition().toPoint();
-    }
-    moveGrabOffset_ = pressedAt - pos();
-    move_ = StartSystemMove(windowHandle()) ? Move::System : Move::ByHand;
-}
-
-void CDialogEx::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    paintPainter_ = &painter;
-    {
-        CPaintDC dc(this);
-        if (!OnEraseBkgnd(&dc)) {
-            CDialogEx::OnEraseBkgnd(&dc);
-        }
-    }
-    OnPaint();
-    paintPainter_ = nullptr;
-}
-
-void CDialogEx::mousePressEvent(QMouseEvent* event) {
-    // A window-manager move from an earlier press has ended by now, wherever its release went.
-    if (move_ == Move::System) {
-        move_ = Move::None;
-    }
-    if (event->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(event);
-        return;
-    }
-    currentEvent_ = event;
-    OnLButtonDown(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
-    currentEvent_ = nullptr;
-}
-
-void CDialogEx::mouseMoveEvent(QMouseEvent* event) {
-    if (move_ == Move::ByHand) {
-        move(event->globalPosition().toPoint() - moveGrabOffset_);
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
-void CDialogEx::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        QDialog::mouseReleaseEvent(event);
-        return;
-    }
-    // This release ends the move and is not the window's.
-    if (move_ == Move::ByHand) {
-        move_ = Move::None;
-        move(event->globalPosition().toPoint() - moveGrabOffset_);
-        return;
-    }
-    if (move_ == Move::System) {
-        move_ = Move::None;
-        CancelSystemMove(windowHandle());
-        return;
-    }
-    currentEvent_ = event;
-    OnLButtonUp(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
-    currentEvent_ = nullptr;
-}
-
-void CDialogEx::contextMenuEvent(QContextMenuEvent* event) {
-    OnContextMenu(this, event->globalPos());
-}
-
-void CDialogEx::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        switch (event->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                OnOK();
-                return;
-            case Qt::Key_Escape:
-                OnCancel();
-                return;
-            default:
-                break;
-        }
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool CDialogEx::event(QEvent* event) {
     const bool handled = QDialog::event(event);
     if (centrePending_ && (event->type() == QEvent::WindowActivate ||
                            event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
@@ -321,25 +163,22 @@ bool CDialogEx::event(QEvent* event) {
     return handled;
 }
 
+bool CDialogEx::eventFilter(QObject* watched, QEvent* event) {
+    if (ShowsMoveButtonUp(watched, event)) {
+        EndMove();
+    }
+    if (watched != this && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && HandleMenuKey(event)) {
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void CDialogEx::closeEvent(QCloseEvent* event) {
     if (isVisible()) {
         OnCancel();
     }
     event->accept();
-}
-
-CWindowDC::CWindowDC(CDialogEx* window)
-    : CDC(window->PaintPainter()), painter_(window->PaintPainter()) {
-    if (painter_ != nullptr) {
-        painter_->save();
-        painter_->setClipping(false);
-    }
-}
-
-CWindowDC::~CWindowDC() {
-    if (painter_ != nullptr) {
-        painter_->restore();
-    }
 }
 
 }  // namespace platform

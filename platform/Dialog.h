@@ -5,48 +5,22 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <QMenu>
-#include <QPointer>
 
 #include <memory>
 
 #include "platform/Controls.h"
 #include "platform/DC.h"
+#include "platform/SystemMenu.h"
 
 namespace platform {
-
-using WPARAM = std::uintptr_t;
-using INT_PTR = std::intptr_t;
 
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr WPARAM HTCAPTION = 2;
-inline constexpr INT_PTR IDOK = 1;
-inline constexpr INT_PTR IDCANCEL = 2;
 inline constexpr int ICON_SMALL = 0;
 inline constexpr int ICON_BIG = 1;
-
-// Pixels per dialog unit come from the dialog font's base units: a quarter of its average
-// character width across, an eighth of its height down.
-struct DialogBaseUnits {
-    int cx;
-    int cy;
-};
-// Rounds as the framework's MulDiv does (half away from zero).
-int MulDiv(int number, int numerator, int denominator);
-
-// The window's menu of system commands: the platform's own entries, then what the program adds.
-class CMenu {
-public:
-    explicit CMenu(QWidget* parent);
-    BOOL AppendMenu(UINT flags, UINT id = 0, const QString& text = {});
-    QMenu* Menu() const { return menu_; }
-
-private:
-    QMenu* menu_;
-};
 
 class CDialogEx : public QDialog {
     Q_OBJECT
@@ -60,6 +34,7 @@ public:
     void Create();
 
     CMenu* GetSystemMenu(BOOL revert);
+    // Opens the system menu at a point on the screen and carries out the command chosen.
     void ShowSystemMenu(const QPoint& globalPos);
     void SetIcon(const QIcon& icon, BOOL bigIcon);
     BOOL IsIconic() const { return isMinimized(); }
@@ -102,10 +77,21 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The system menu from the keyboard: Alt+Space, Shift+F10 and the Menu key, wherever the
+    // focus is in the window. Gives whether the event was one of those.
+    bool HandleMenuKey(QEvent* event);
+
+    // Window moves (MoveTracking.cpp).
     void StartMove();
+    // The move is over: the button is up, whether or not its release reached the window.
+    void EndMove();
+    // Whether the event shows that the button of a move is up; the release itself aside.
+    bool ShowsMoveButtonUp(QObject* watched, QEvent* event) const;
+
     // Centred on the owner, or on the primary screen's work area, and kept inside that area.
     void Centre();
 

@@ -1,20 +1,31 @@
-#include "ShellOpen.h"
+#include "platform/ShellOpen.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
+
+#include "platform/ChildProcess.h"
 
 namespace platform {
 
-bool ShellOpen(const QUrl& url) {
-    // With a GUI application the desktop services pick the launcher (xdg-open, or the portal in a
-    // sandbox). A program run from the command line has no GUI application and needs no display
-    // of its own, so it asks xdg-open directly, as the desktop services would.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+namespace {
+
+// Inside a Flatpak or Snap sandbox the desktop portal opens documents, and Qt's desktop services
+// ask it and report its answer.
+bool Sandboxed() {
+    return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+}
+
+}  // namespace
+
+bool ShellOpen(const QUrl& url, std::chrono::milliseconds patience) {
+    if (Sandboxed() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         return QDesktopServices::openUrl(url);
     }
-    return QProcess::startDetached(QStringLiteral("xdg-open"),
-                                   {QString::fromLatin1(url.toEncoded())});
+    const ChildOutcome opener =
+        RunChild(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())}, patience);
+    return opener.kind == ChildOutcome::StillRunning ||
+           (opener.kind == ChildOutcome::Exited && opener.exitCode == 0);
 }
 
 }  // namespace platform

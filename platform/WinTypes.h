@@ -14,6 +14,8 @@ namespace platform {
 using BOOL = int;
 using UINT = unsigned int;
 using LPARAM = std::intptr_t;
+using WPARAM = std::uintptr_t;
+using INT_PTR = std::intptr_t;
 using COLORREF = std::uint32_t;
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
@@ -84,12 +86,10 @@ inline constexpr UINT DT_SINGLELINE = 0x0020;
 inline constexpr int TRANSPARENT = 1;
 inline constexpr int OPAQUE = 2;
 
-// Message box types.
+// Message box types, and the answers of dialogs and boxes.
 inline constexpr UINT MB_OK = 0x0000;
-
-// Menu item kinds.
-inline constexpr UINT MF_STRING = 0x0000;
-inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr INT_PTR IDOK = 1;
+inline constexpr INT_PTR IDCANCEL = 2;
 
 // Standard icon size.
 inline constexpr int SM_CXICON = 11;

@@ -1,4 +1,5 @@
-// Numbers of the resources and commands in zintra.rc (Windows build).
+// The program's resource and command numbers: the one table that the program, the Windows
+// resource script and the Qt resource file (through CMake) all take them from.
 #pragma once
 
 #define IDM_ABOUTBOX 0x0010

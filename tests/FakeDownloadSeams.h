@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DownloadCommand.h"
+#include "link/DownloadCommand.h"
 
 namespace zintra::testing {
 

@@ -1,15 +1,16 @@
-// Answers the modal boxes a test provokes: it records each one that comes up (its kind, title,
-// text and owner) and closes it the way the test asks, so the code under test returns.
+// Answers the modal boxes, dialogs and menus that a test provokes, through the platform layer's
+// hook: it records each one as it comes up (its kind, title, text and owner) and acts on it the
+// way the test asks, while the box is up and modal, so the code under test returns.
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
-#include <QTimer>
+
+#include "platform/Modal.h"
 
 namespace zintra::testing {
 
@@ -20,51 +21,54 @@ struct SeenModal {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* owner = nullptr;
-    bool ownerBlocked = false;  // whether the owner's window took no input while it was up
+    QPoint at;          // where on the screen it came up
+    QStringList items;  // a menu's entries, as shown
 };
 
 class ModalWatcher {
 public:
-    // onShown runs while the box is up; by default the box is accepted.
+    // onShown acts on a dialog or box (by default it is accepted); onMenu on a menu (by default
+    // it is dismissed with nothing chosen).
     explicit ModalWatcher(
-        QWidget* owner = nullptr,
-        std::function<void(QDialog*)> onShown = [](QDialog* d) { d->accept(); })
-        : owner_(owner), onShown_(std::move(onShown)) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start();
+        std::function<void(QDialog*)> onShown = [](QDialog* d) { d->accept(); },
+        std::function<void(QMenu*)> onMenu = [](QMenu*) {})
+        : onShown_(std::move(onShown)), onMenu_(std::move(onMenu)) {
+        platform::SetModalHook([this](QWidget& box) { Answer(box); });
     }
+    ~ModalWatcher() { platform::SetModalHook({}); }
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
 
     const std::vector<SeenModal>& seen() const { return seen_; }
 
 private:
-    void Poll() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || dialog == owner_ || handled_.contains(dialog) ||
-            !dialog->isVisible()) {
+    void Answer(QWidget& box) {
+        SeenModal s;
+        s.className = QString::fromLatin1(box.metaObject()->className());
+        s.title = box.windowTitle();
+        s.owner = box.parentWidget();
+        s.at = box.pos();
+        if (auto* message = qobject_cast<QMessageBox*>(&box)) {
+            s.text = message->text();
+            s.icon = message->icon();
+            s.buttons = message->standardButtons();
+        }
+        if (auto* menu = qobject_cast<QMenu*>(&box)) {
+            for (const QAction* action : menu->actions()) {
+                s.items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            seen_.push_back(s);
+            onMenu_(menu);
             return;
         }
-        handled_.push_back(dialog);
-        SeenModal s;
-        s.className = QString::fromLatin1(dialog->metaObject()->className());
-        s.title = dialog->windowTitle();
-        s.owner = dialog->parentWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-            s.text = box->text();
-            s.icon = box->icon();
-            s.buttons = box->standardButtons();
-        }
-        if (owner_ != nullptr) {
-            s.ownerBlocked = QApplication::activeModalWidget() != owner_;
-        }
         seen_.push_back(s);
-        onShown_(dialog);
+        if (auto* dialog = qobject_cast<QDialog*>(&box)) {
+            onShown_(dialog);
+        }
     }
 
-    QWidget* owner_;
     std::function<void(QDialog*)> onShown_;
-    QTimer timer_;
-    QList<QPointer<QDialog>> handled_;
+    std::function<void(QMenu*)> onMenu_;
     std::vector<SeenModal> seen_;
 };
 

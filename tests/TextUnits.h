@@ -3,7 +3,7 @@
 
 #include <initializer_list>
 
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 namespace zintra::testing {
 

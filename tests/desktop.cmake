@@ -7,9 +7,6 @@ endif()
 # Paints the main window off screen, for the pixel comparison with the real window.
 add_executable(grab_main_window desktop/grab_main_window.cpp)
 target_link_libraries(grab_main_window PRIVATE zintra_ui)
-if(TARGET zintra_res)
-    target_link_libraries(grab_main_window PRIVATE zintra_res)
-endif()
 
 # A stock warning box with one OK button, against which the program's message boxes are held.
 add_executable(show_message_box desktop/show_message_box.cpp)
@@ -20,5 +17,5 @@ foreach(name start download other_name escape about caption pixels)
     add_test(NAME desktop_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
-    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 120)
+    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()

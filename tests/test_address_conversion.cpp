@@ -1,8 +1,8 @@
 // Classification, media address and link text of link-tag addresses.
 #include <gtest/gtest.h>
 
-#include "AddressConversion.h"
 #include "TextUnits.h"
+#include "link/AddressConversion.h"
 
 namespace zintra {
 namespace {

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
-#include "ZintraDlg.h"
+#include <functional>
+
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {
@@ -89,6 +91,58 @@ TEST_F(CaptionBand, DragMovesByTheMousesTravelAndEndsWithoutAZoneEffect) {
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(dlg.isMinimized());
     EXPECT_FALSE(dlg.IsMoving());
+}
+
+TEST_F(CaptionBand, AMoveEndsOnAnySignThatTheButtonIsUp) {
+    // The release may land outside the window and never reach it; these tell the same.
+    struct Case {
+        const char* name;
+        std::function<void(CzintraDlg&)> sign;
+        bool ends;
+    };
+    const auto moveWith = [](CzintraDlg& d, Qt::MouseButtons buttons) {
+        const QPointF at(150, 60);
+        QMouseEvent move(QEvent::MouseMove, at, d.mapToGlobal(at), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(&d, &move);
+    };
+    const Case cases[] = {
+        {"the mouse moving with no button held", [&](CzintraDlg& d) { moveWith(d, Qt::NoButton); },
+         true},
+        {"the mouse moving over the address box with no button held",
+         [](CzintraDlg& d) {
+             const QPointF at(20, 5);
+             QMouseEvent move(QEvent::MouseMove, at, d.AddressBox()->mapToGlobal(at), Qt::NoButton,
+                              Qt::NoButton, {});
+             QApplication::sendEvent(d.AddressBox(), &move);
+         },
+         true},
+        {"a press on the address box",
+         [](CzintraDlg& d) { QTest::mousePress(d.AddressBox(), Qt::LeftButton); }, true},
+        {"the window losing activation",
+         [](CzintraDlg& d) {
+             QEvent deactivate(QEvent::WindowDeactivate);
+             QApplication::sendEvent(&d, &deactivate);
+         },
+         true},
+        {"the mouse moving with the button held",
+         [&](CzintraDlg& d) { moveWith(d, Qt::LeftButton); }, false},
+    };
+    for (const Case& c : cases) {
+        CzintraDlg fresh;
+        fresh.Create();
+        QTest::mousePress(&fresh, Qt::LeftButton, {}, QPoint(100, 10));
+        ASSERT_TRUE(fresh.IsMoving()) << c.name;
+        c.sign(fresh);
+        EXPECT_EQ(fresh.IsMoving(), !c.ends) << c.name;
+        if (c.ends) {
+            // Nothing follows the mouse any more.
+            const QPoint before = fresh.pos();
+            moveWith(fresh, Qt::LeftButton);
+            EXPECT_EQ(fresh.pos(), before) << c.name;
+        }
+        QTest::mouseRelease(&fresh, Qt::LeftButton, {}, QPoint(200, 60));
+        EXPECT_FALSE(fresh.IsMoving()) << c.name;
+    }
 }
 
 TEST_F(CaptionBand, PressInAZoneThenReleaseBelowDoesNothing) {

@@ -3,9 +3,9 @@
 
 #include <QPushButton>
 
-#include "Ids.h"
-#include "Skin.h"
-#include "ZintraDlg.h"
+#include "res/resource.h"
+#include "ui/Skin.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {

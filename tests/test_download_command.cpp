@@ -1,8 +1,8 @@
 // One press of Download: which message, which page, which open request, in which order.
 #include <gtest/gtest.h>
 
-#include "AddressConversion.h"
 #include "FakeDownloadSeams.h"
+#include "link/AddressConversion.h"
 
 namespace zintra {
 namespace {

@@ -23,10 +23,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "AddressConversion.h"
 #include "FakeDownloadSeams.h"
-#include "LinkPageFile.h"
 #include "TextUnits.h"
+#include "link/AddressConversion.h"
+#include "link/LinkPageFile.h"
 
 namespace zintra {
 namespace {

@@ -2,17 +2,19 @@
 // About box.
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
-#include "AboutDlg.h"
 #include "FakeDownloadSeams.h"
 #include "ModalWatcher.h"
-#include "ZintraDlg.h"
 #include "platform/App.h"
+#include "platform/Modal.h"
+#include "ui/AboutDlg.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {
@@ -24,6 +26,19 @@ using testing::ModalWatcher;
 
 const QString kGood =
     QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3");
+
+// A click on the Download button as the window system delivers it, so that a modal box that is
+// up keeps it from the window.
+// A box that the click would open (were it not blocked) is not clicked through again.
+void ClickThroughWindowSystem(CzintraDlg& dlg) {
+    static bool clicking = false;
+    if (!clicking) {
+        clicking = true;
+        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
+                          dlg.DownloadButton()->geometry().center());
+        clicking = false;
+    }
+}
 
 // The dialog with fake page seams, shown as DoModal would show it, and an application object
 // whose name titles the message boxes.
@@ -85,8 +100,8 @@ TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
         FakeOpener opener(journal);
         CzintraDlg dlg;
         dlg.SetLinkPageSeams(&writer, &opener);
-        ModalWatcher watcher(&dlg);
-        QTimer::singleShot(0, &dlg, [&] {
+        // The main window's own run is answered too: the keys are typed while it is up.
+        ModalWatcher watcher([&](QDialog*) {
             QWidget* target =
                 c.inBox ? static_cast<QWidget*>(dlg.AddressBox()) : dlg.DownloadButton();
             target->setFocus();
@@ -97,7 +112,8 @@ TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
         });
         EXPECT_EQ(dlg.DoModal(), c.result) << c.inBox << " " << c.key;
         EXPECT_TRUE(journal.events.empty()) << c.inBox << " " << c.key;
-        EXPECT_TRUE(watcher.seen().empty());
+        ASSERT_EQ(watcher.seen().size(), 1u);  // the window itself, and no message box
+        EXPECT_EQ(watcher.seen()[0].className, QStringLiteral("zintra::CzintraDlg"));
         EXPECT_FALSE(dlg.isVisible());
     }
 }
@@ -118,8 +134,12 @@ TEST_F(MainDialog, ClicksOnDownload) {
     for (const Case& c : cases) {
         journal = {};
         QString boxWhileMessageUp;
-        ModalWatcher watcher(&dlg, [&](QDialog* d) {
+        std::vector<std::string> eventsWhileMessageUp;
+        ModalWatcher watcher([&](QDialog* d) {
             boxWhileMessageUp = dlg.AddressBox()->text();
+            // The box is modal: the window takes no click while it is up.
+            ClickThroughWindowSystem(dlg);
+            eventsWhileMessageUp = journal.events;
             d->accept();
         });
         dlg.AddressBox()->setText(c.address);
@@ -135,15 +155,26 @@ TEST_F(MainDialog, ClicksOnDownload) {
             EXPECT_EQ(box.icon, QMessageBox::Warning);
             EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             EXPECT_EQ(box.owner, &dlg);
-            EXPECT_TRUE(box.ownerBlocked);
             // The box is emptied only once the message has been dismissed.
             EXPECT_EQ(boxWhileMessageUp, c.address);
+            EXPECT_TRUE(eventsWhileMessageUp.empty());
         }
         EXPECT_EQ(journal.pages.size(), c.pageWritten ? 1u : 0u);
         const std::vector<std::string> expected =
             c.pageWritten ? std::vector<std::string>{"write", "open"} : std::vector<std::string>{};
         EXPECT_EQ(journal.events, expected);
     }
+}
+
+TEST_F(MainDialog, AClickThroughTheWindowSystemReachesTheButtonWhenNoBoxIsUp) {
+    // The other half of the modality checks: the same click, with nothing modal up, presses.
+    ModalWatcher watcher;
+    dlg.AddressBox()->setText(kGood);
+    ClickThroughWindowSystem(dlg);
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"write", "open"}));
+    ClickThroughWindowSystem(dlg);
+    ASSERT_EQ(watcher.seen().size(), 1u);
+    EXPECT_EQ(watcher.seen()[0].text, QStringLiteral("빈칸입니다. 주소를 입력해주세요."));
 }
 
 TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAbout) {
@@ -163,22 +194,76 @@ TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
     };
     for (const Case c : {Case{0x0010, true}, Case{0x001F, true}, Case{0x10010, true},
                          Case{0x0020, false}, Case{0x000F, false}}) {
-        ModalWatcher watcher(&dlg);
+        journal = {};
+        ModalWatcher watcher([&](QDialog* d) {
+            // With the About box up, a click on Download (with an empty box) shows no message.
+            ClickThroughWindowSystem(dlg);
+            d->accept();
+        });
         dlg.OnSysCommand(c.id, 0);
         ASSERT_EQ(watcher.seen().size(), c.opensAbout ? 1u : 0u) << std::hex << c.id;
         if (c.opensAbout) {
             EXPECT_EQ(watcher.seen()[0].className, QStringLiteral("zintra::CAboutDlg"));
             EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("zintra 정보"));
             EXPECT_EQ(watcher.seen()[0].owner, &dlg);
-            EXPECT_TRUE(watcher.seen()[0].ownerBlocked);
         }
+        EXPECT_TRUE(journal.events.empty());
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_FALSE(dlg.isMinimized());
     }
 }
 
+TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) {
+    struct Case {
+        const char* name;
+        bool inBox;
+        bool menuKey;  // the Menu key, which Qt hands on as a context-menu request
+    };
+    const Case cases[] = {
+        {"Shift+F10 in the address box", true, false},
+        {"Shift+F10 on the Download button", false, false},
+        {"the Menu key in the address box", true, true},
+        {"the Menu key on the Download button", false, true},
+    };
+    for (const Case& c : cases) {
+        QWidget* focus = c.inBox ? static_cast<QWidget*>(dlg.AddressBox()) : dlg.DownloadButton();
+        focus->setFocus();
+        // The About item is chosen from the menu; the About box that opens is accepted.
+        ModalWatcher watcher([](QDialog* d) { d->accept(); },
+                             [](QMenu* menu) { menu->actions().last()->trigger(); });
+        if (c.menuKey) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, focus->rect().center(),
+                                    focus->mapToGlobal(focus->rect().center()));
+            QApplication::sendEvent(focus, &event);
+        } else {
+            QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        ASSERT_EQ(watcher.seen().size(), 2u) << c.name;
+        const testing::SeenModal& menu = watcher.seen()[0];
+        EXPECT_EQ(menu.items,
+                  (QStringList{QStringLiteral("최소화(&N)"), QStringLiteral("닫기(&C)\tAlt+F4"),
+                               QStringLiteral("-"), QStringLiteral("zintra 정보(&A)...")}))
+            << c.name;
+        EXPECT_EQ(menu.at, dlg.mapToGlobal(QPoint(0, 0))) << c.name;
+        EXPECT_EQ(watcher.seen()[1].className, QStringLiteral("zintra::CAboutDlg")) << c.name;
+        EXPECT_TRUE(dlg.isVisible()) << c.name;
+    }
+}
+
+TEST_F(MainDialog, ARightClickInTheAddressBoxGivesTheBoxItsOwnMenu) {
+    ModalWatcher watcher;
+    const QPoint at = dlg.AddressBox()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.AddressBox()->mapToGlobal(at));
+    QApplication::sendEvent(dlg.AddressBox(), &event);
+    EXPECT_TRUE(watcher.seen().empty());
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup, dlg.GetSystemMenu(platform::FALSE)->Menu());
+    popup->close();
+}
+
 TEST_F(MainDialog, MinimizeAndCloseGetTheirDefaultHandling) {
-    ModalWatcher watcher(&dlg);
+    ModalWatcher watcher;
     dlg.OnSysCommand(platform::SC_MINIMIZE, 0);
     EXPECT_TRUE(dlg.isMinimized());
     dlg.showNormal();
@@ -198,7 +283,7 @@ TEST_F(MainDialog, AboutBoxEndsEveryWayAndOpensAgain) {
         [](QDialog* d) { d->findChild<QPushButton*>()->click(); },
     };
     for (const auto& end : enders) {
-        ModalWatcher watcher(&dlg, end);
+        ModalWatcher watcher(end);
         dlg.OnSysCommand(0x0010, 0);
         ASSERT_EQ(watcher.seen().size(), 1u);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

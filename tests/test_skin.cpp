@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Skin.h"
-#include "ZintraDlg.h"
-#include "platform/App.h"
+#include "platform/Resources.h"
+#include "ui/Skin.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {

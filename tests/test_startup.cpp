@@ -1,4 +1,5 @@
-// The program started for its window where there is no display to show it on.
+// The program started for its window where there is no display to show it on: one line of its
+// own says why it gives up, and what Qt said on the way is passed on, not swallowed.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,13 +12,17 @@ namespace {
 TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
     struct Case {
         const char* name;
-        QStringList set;  // NAME=VALUE
+        QStringList set;     // NAME=VALUE
+        const char* qtSaid;  // what Qt's own warnings hold; null when Qt is never started
     };
     const Case cases[] = {
-        {"no display at all", {}},
-        {"a display nobody serves", {QStringLiteral("DISPLAY=:987")}},
+        {"no display at all", {}, nullptr},
+        {"a display nobody serves",
+         {QStringLiteral("DISPLAY=:987")},
+         "could not connect to display"},
         {"forced onto X with nobody there",
-         {QStringLiteral("DISPLAY=:987"), QStringLiteral("QT_QPA_PLATFORM=xcb")}},
+         {QStringLiteral("DISPLAY=:987"), QStringLiteral("QT_QPA_PLATFORM=xcb")},
+         "could not connect to display"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -36,9 +41,19 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         EXPECT_EQ(zintra.exitStatus(), QProcess::NormalExit) << c.name;  // no abort, no core
         EXPECT_EQ(zintra.exitCode(), 1) << c.name;
         const QString err = QString::fromUtf8(zintra.readAllStandardError());
-        EXPECT_TRUE(err.startsWith(QStringLiteral("zintra: cannot open a window: ")))
-            << c.name << ": " << err.toStdString();
-        EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << c.name << ": " << err.toStdString();
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty()) << c.name;
+        // The program's own line comes last, once, and names a reason.
+        const QString own = QStringLiteral("zintra: cannot open a window: ");
+        EXPECT_TRUE(lines.last().startsWith(own)) << c.name << ": " << err.toStdString();
+        EXPECT_GT(lines.last().size(), own.size()) << c.name;
+        EXPECT_EQ(lines.filter(own).size(), 1) << c.name << ": " << err.toStdString();
+        if (c.qtSaid == nullptr) {
+            EXPECT_EQ(lines.size(), 1) << c.name << ": " << err.toStdString();
+        } else {
+            EXPECT_TRUE(err.contains(QLatin1String(c.qtSaid)))
+                << c.name << ": " << err.toStdString();
+        }
         EXPECT_TRUE(zintra.readAllStandardOutput().isEmpty()) << c.name;
         EXPECT_TRUE(QDir(dir.path()).isEmpty()) << c.name;
     }

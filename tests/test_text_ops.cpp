@@ -1,7 +1,7 @@
 // Edge rules of the text operations the conversion is written in.
 #include <gtest/gtest.h>
 
-#include "TextOps.h"
+#include "link/TextOps.h"
 
 namespace zintra {
 namespace {

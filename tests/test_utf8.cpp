@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TextUnits.h"
-#include "Utf8.h"
+#include "link/Utf8.h"
 
 namespace zintra {
 namespace {

@@ -1,11 +1,11 @@
-#include "AboutDlg.h"
+#include "ui/AboutDlg.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-#include "Ids.h"
-#include "Templates.h"
-#include "platform/App.h"
+#include "platform/Resources.h"
+#include "res/resource.h"
+#include "ui/Templates.h"
 
 namespace zintra {
 

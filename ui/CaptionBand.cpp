@@ -1,8 +1,8 @@
 // The top band stands in for the caption the window does not have: a press there moves the
 // window, and a release over the zones under the glyphs minimizes or closes it. The release alone
 // decides; nothing ties it to the press.
-#include "Skin.h"
-#include "ZintraDlg.h"
+#include "ui/Skin.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 

@@ -1,8 +1,8 @@
 // The Download button drawn flat in the skin's colours. Held down, the light edges move out of
 // the button and the caption moves up and left by one pixel. Focus, default and disabled states
 // look like the normal one.
-#include "Skin.h"
-#include "ZintraDlg.h"
+#include "ui/Skin.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 

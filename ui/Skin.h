@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "res/resource.h"
 
 namespace zintra {
 
@@ -22,9 +23,9 @@ struct SkinImagePlace {
 };
 
 // Drawn in this order, each at its natural size.
-inline constexpr SkinImagePlace kTitlePlace{136, 5, 7};
-inline constexpr SkinImagePlace kClosePlace{137, 370, 10};
-inline constexpr SkinImagePlace kMinimizePlace{140, 345, 4};
+inline constexpr SkinImagePlace kTitlePlace{IDB_TITLE, 5, 7};
+inline constexpr SkinImagePlace kClosePlace{IDB_CLOSE, 370, 10};
+inline constexpr SkinImagePlace kMinimizePlace{IDB_MINIMIZE, 345, 4};
 
 // The top rows stand in for a caption; two zones at its right end for the window buttons.
 inline constexpr int kCaptionBandHeight = 30;  // rows 0..29

@@ -1,8 +1,8 @@
 // The dialog paints its whole look itself: dark ground, a one-pixel blue frame, the title banner
 // and the two window-button glyphs, and the address box's colours.
-#include "Skin.h"
-#include "ZintraDlg.h"
-#include "platform/App.h"
+#include "platform/Resources.h"
+#include "ui/Skin.h"
+#include "ui/ZintraDlg.h"
 
 namespace zintra {
 

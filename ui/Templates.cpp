@@ -1,4 +1,4 @@
-#include "Templates.h"
+#include "ui/Templates.h"
 
 namespace zintra {
 

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-#include "platform/Dialog.h"
+#include "platform/DialogUnits.h"
+#include "platform/WinTypes.h"
 
 namespace zintra {
 

@@ -1,13 +1,14 @@
-#include "ZintraDlg.h"
+#include "ui/ZintraDlg.h"
 
 #include <QFont>
 
-#include "AboutDlg.h"
-#include "Ids.h"
-#include "LinkPageFile.h"
-#include "Skin.h"
-#include "Templates.h"
-#include "platform/App.h"
+#include "link/LinkPageFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "res/resource.h"
+#include "ui/AboutDlg.h"
+#include "ui/Skin.h"
+#include "ui/Templates.h"
 
 namespace zintra {
 

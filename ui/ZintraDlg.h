@@ -8,7 +8,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "DownloadCommand.h"
+#include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
 
 namespace zintra {

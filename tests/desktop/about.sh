@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The About box through the system menu that a right-click on the top band opens: its title, its
-# owner and place, that it blocks the main window, that Escape, Return and its close box end it,
-# and that it opens again each time.
+# The About box through the system menu that a right-click on the top band opens, or Shift+F10 or
+# the Menu key wherever the focus is: its title, its owner and place, that it blocks the main
+# window, that Escape, Return and its close box end it, and that it opens again each time.
 . "$(dirname "$0")/lib.sh" "$@"
 
 desk_start_desktop
+desk_start_barrier_helper
 desk_start_program
 win=$desk_main_window
 pid=$desk_program_pid
@@ -67,7 +68,7 @@ if about=$(open_about a); then
     check_about "$about" "first opening"
     # While it is up the main window takes no input: a click on Download brings no warning.
     desk_click "$win" 339 100
-    sleep 1
+    desk_barrier "$about"
     desk_check_eq "main window blocked: no warning box" "" \
         "$(desk_windows_of "$pid" | grep -vx -e "$win" -e "$about")"
     xdotool windowactivate "$about" 2>/dev/null
@@ -95,6 +96,42 @@ if about=$(open_about a); then
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "the close box did not end the About box"
     check_main_back "after the close box"
 fi
+
+# 4. From the keyboard, wherever the focus is: Shift+F10 and the Menu key open the menu at the
+# window's top-left corner, in the address box as on the Download button.
+desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
+desk_click "$win" 150 99   # the focus into the address box
+read -r mx my _ _ <<<"$(desk_geometry "$win")"
+while read -r focus keys; do
+    if [ "$focus" = button ]; then
+        desk_key Tab
+    fi
+    desk_key $keys
+    if menu=$(desk_wait_new_window "$pid" 30 "" "$win"); then
+        read -r x y _ _ <<<"$(desk_geometry "$menu")"
+        desk_check_eq "$keys ($focus): the menu at the window's top-left corner" "$mx,$my" "$x,$y"
+        desk_key a
+        if about=$(desk_wait_new_window "$pid" 30 "$about_title" "$win" "$menu"); then
+            desk_pass "$keys ($focus): the About item opens the About box"
+            desk_wait_until 30 desk_is_active "$about" || desk_fail "$keys: the About box is not active"
+            desk_key Escape
+            desk_wait_until 30 desk_window_gone "$about" || desk_fail "Escape did not end the About box"
+            check_main_back "after $keys ($focus)"
+        else
+            desk_fail "$keys ($focus): no About box"
+        fi
+    else
+        desk_fail "$keys ($focus): no menu"
+    fi
+    if [ "$focus" = button ]; then
+        desk_key shift+Tab   # back into the box
+    fi
+done <<'EOF_KEYS'
+box shift+F10
+box Menu
+button shift+F10
+button Menu
+EOF_KEYS
 
 desk_check_eq "the program still runs" yes "$(desk_is_running "$pid" && echo yes)"
 desk_check_eq "no open request" 0 "$(desk_open_count)"

@@ -6,6 +6,7 @@
 . "$(dirname "$0")/lib.sh" "$@"
 
 desk_start_desktop
+desk_start_barrier_helper
 desk_start_program
 win=$desk_main_window
 pid=$desk_program_pid
@@ -54,11 +55,11 @@ while read -r name px py dx dy expect; do
             desk_fail "$name: the window did not follow the mouse"
         want=$((sx + dx)),$((sy + dy))
     else
-        sleep 1   # time enough for a move to show, had one begun
+        desk_barrier "$win"   # a move, had one begun, has shown by now
         want=$sx,$sy
     fi
     xdotool mouseup 1
-    sleep 1   # a posted minimize or a sent close would have happened by now
+    desk_barrier "$win"   # a posted minimize or a sent close has happened by now
     desk_check_eq "$name: window position" "$want" "$(position)"
     desk_check_eq "$name: window state" Normal "$(desk_wm_state "$win")"
     desk_check_eq "$name: program running" yes "$(desk_is_running "$pid" && echo yes)"
@@ -84,15 +85,33 @@ for i in 1 2 3 4 5; do
     xdotool mousemove $((sx + 100 + 30 * i)) $((sy + 10 + 20 * i))
     sleep 0.1
 done
-sleep 1
+desk_barrier "$win"
 desk_check_eq "quick click at 100,10: window position" "$sx,$sy" "$(position)"
+
+# A fast drag whose release lands outside the window: the window follows the drag, and once the
+# button is up nothing more follows the mouse.
+place_window "$sx" "$sy"
+xdotool mousemove $((sx + 100)) $((sy + 10)) mousedown 1 mousemove $((sx + 700)) $((sy + 500)) \
+    mouseup 1
+desk_barrier "$win"
+moved_to=$(position)
+for i in 1 2 3 4 5; do
+    xdotool mousemove $((sx + 700 - 40 * i)) $((sy + 500 - 30 * i))
+    sleep 0.1
+done
+desk_barrier "$win"
+desk_check_eq "fast drag released outside: nothing follows the mouse afterwards" "$moved_to" \
+    "$(position)"
+xdotool mousemove $((sx + 100)) $((sy + 60)) click 1
+desk_barrier "$win"
+desk_check_eq "fast drag released outside: a later click moves nothing" "$moved_to" "$(position)"
 
 place_window "$sx" "$sy"
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
 
 # A click between the two zones does nothing.
 desk_click "$win" 360 15
-sleep 1
+desk_barrier "$win"
 desk_check_eq "click at 360,15: window state" Normal "$(desk_wm_state "$win")"
 desk_check_eq "click at 360,15: program running" yes "$(desk_is_running "$pid" && echo yes)"
 

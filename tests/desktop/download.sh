@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Download button with a real mouse and keyboard: a good address typed or pasted into the box
-# writes click.html and asks the desktop once to open it; an empty or wrong address gets the
-# program's warning box instead. Every press leaves the box empty.
+# writes click.html and asks the desktop once to open it; an opener that fails gets the program's
+# not-opened box; an empty or wrong address gets the program's warning box instead. Every press
+# leaves the box empty.
 . "$(dirname "$0")/lib.sh" "$@"
 
 desk_start_desktop
@@ -74,6 +75,21 @@ done <<'EOF_GOOD'
 typed|http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3|<a href=http://media.example.com/vr/dir1/voice7.mp3>Please save it by clicked right mouse button.</a>
 pasted|http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fdir2%2Fx9.mp3&no=3|<a href=http://media.example.com/vr/dir1/dir2/x9.mp3>Please save it by clicked right mouse button.</a>
 EOF_GOOD
+
+# An opener that fails (no handler, a broken browser): the page is still written, and the program
+# says it could not be opened and where the page is.
+desk_set_opener_status 1
+fill_box typed 'http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir3%2Fvoice8.mp3'
+press_download
+opens=$((opens + 1))
+desk_expect_warning zintra "$(printf '링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: %s' "$page")" \
+    "a failing opener: the page-not-opened message" message-box-opener
+desk_check_eq "a failing opener: it was asked once" "$opens" "$(desk_open_count)"
+desk_check_eq "a failing opener: click.html holds the new link" \
+    '<a href=http://media.example.com/vr/dir3/voice8.mp3>Please save it by clicked right mouse button.</a>' \
+    "$(cat "$page" 2>/dev/null)"
+desk_wait_until 10 box_is_empty || desk_fail "a failing opener: box not emptied"
+desk_set_opener_status 0
 
 # Addresses that get a warning instead: how, the text, which message.
 last_page=$(cat "$page" 2>/dev/null)

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "ZintraDlg.h"
 #include "platform/App.h"
+#include "ui/ZintraDlg.h"
 
 int main(int argc, char** argv) {
     const bool held = argc == 3 && std::strcmp(argv[1], "--held") == 0;

@@ -82,10 +82,13 @@ mkdir -p "$desk_work" "$desk_tmp/bin" "$desk_tmp/config" "$desk_tmp/cache" "$des
 chmod 700 "$desk_tmp/runtime"
 : >"$desk_open_log"
 
-# The desktop's opener, replaced by one that writes down what it was asked to open.
+# The desktop's opener, replaced by one that writes down what it was asked to open. It ends with
+# the status in opener-exit (0 when there is none), as a broken opener or one with no handler
+# would.
 cat >"$desk_tmp/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$*" >>'$desk_open_log'
+exit "\$(cat '$desk_tmp/opener-exit' 2>/dev/null || echo 0)"
 EOF
 chmod +x "$desk_tmp/bin/xdg-open"
 
@@ -152,6 +155,64 @@ desk_start_desktop() {
     desk_wait_until 30 desk_ready_or_gone "$wm" desk_wm_is_up
     desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY (openbox $(desk_alive "$wm"), Xvfb $(desk_alive "$xvfb")): $(cat "$desk_tmp/openbox.log") $(cat "$desk_tmp/xvfb.log")"
     desk_log "desktop on DISPLAY=$DISPLAY"
+}
+
+# --- barriers ------------------------------------------------------------------------------
+#
+# A check that something did NOT happen (no move, no minimize, no box) cannot wait for it; it
+# waits instead until everything sent so far has been handled: by the program, which stamps its
+# window's _NET_WM_USER_TIME when it takes a key, and by the window manager, which handles
+# requests in the order they come and moves a helper window of ours when asked.
+
+desk_barrier_window=   # the helper, a stock message box parked in a corner
+desk_barrier_spot=0
+
+# Starts the helper; call it before the program, so that the program's window gets the focus.
+desk_start_barrier_helper() {
+    local pid
+    [ -x "$desk_show_message_box" ] || desk_die "no show_message_box tool at '$desk_show_message_box'"
+    (cd "$desk_tmp" && QT_QPA_PLATFORM=xcb exec "$desk_show_message_box" barrier barrier) \
+        >>"$desk_tmp/barrier.log" 2>&1 &
+    pid=$!
+    desk_pids+=("$pid")
+    desk_barrier_window=$(desk_wait_new_window "$pid" 30) || desk_die "the barrier helper did not show"
+    desk_barrier_move
+}
+
+desk_window_origin_is() {  # WINDOW X Y
+    local x y
+    read -r x y _ _ <<<"$(desk_geometry "$1")"
+    [ "$x $y" = "$2 $3" ]
+}
+
+# Moves the helper between two spots in the screen's far corner and waits until it has moved.
+desk_barrier_move() {
+    local x=$((1000 + 20 * desk_barrier_spot)) y=900
+    desk_barrier_spot=$((1 - desk_barrier_spot))
+    xdotool windowmove "$desk_barrier_window" "$x" "$y"
+    desk_wait_until 30 desk_window_origin_is "$desk_barrier_window" "$x" "$y"
+}
+
+desk_user_time() {  # WINDOW
+    xprop -id "$1" _NET_WM_USER_TIME 2>/dev/null | awk '{ print $NF }'
+}
+
+desk_user_time_changed() {  # WINDOW BEFORE
+    [ "$(desk_user_time "$1")" != "$2" ]
+}
+
+# Returns once the program has handled everything sent to it so far (WINDOW, the program's window
+# with the keyboard focus, takes a Shift, which no window of the program acts on) and the window
+# manager has handled everything the program asked of it before. Fails the test if either never
+# answers.
+desk_barrier() {  # WINDOW
+    local before
+    [ -n "$desk_barrier_window" ] || desk_die "desk_barrier needs desk_start_barrier_helper first"
+    before=$(desk_user_time "$1")
+    xdotool key shift
+    desk_wait_until 30 desk_user_time_changed "$1" "$before" ||
+        desk_fail "barrier: the program's window $1 took no key (it is not focused)"
+    desk_barrier_move || desk_fail "barrier: the window manager did not move the helper"
 }
 
 # Succeeds once COMMAND does, or once PID has ended and nothing more can come of the wait.
@@ -319,6 +380,11 @@ desk_colours_in() {  # PICTURE X Y WIDTH HEIGHT
 
 desk_open_count() {
     wc -l <"$desk_open_log" | tr -d ' '
+}
+
+# From now on the opener ends with STATUS.
+desk_set_opener_status() {  # STATUS
+    printf '%s\n' "$1" >"$desk_tmp/opener-exit"
 }
 
 desk_open_count_is() {  # N

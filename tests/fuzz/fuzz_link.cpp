@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "AddressConversion.h"
-#include "Utf8.h"
+#include "link/AddressConversion.h"
+#include "link/Utf8.h"
 
 namespace {
 

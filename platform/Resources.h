@@ -1,0 +1,17 @@
+// The program's resources by type and numeric id (":/PNG/136"), and its icon.
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QString>
+
+namespace platform {
+
+// Empty when there is no such resource.
+QByteArray FindResource(int id, const QString& type);
+QIcon LoadIcon(int id);
+
+// Tests point the root elsewhere to see how the program copes with missing resources.
+void SetResourceRoot(const QString& root);
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// Start-up of the GUI application: the window needs a display, and a desktop tool started
+// without one should say so in one line and leave, not abort with a core dump.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QApplication>
+
+#include "platform/App.h"
+
+namespace platform {
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt gives up on an unreachable display with warnings, then a fatal message and an abort. The
+// warnings go where they always go; the fatal one becomes the program's one-line failure.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (previousHandler != nullptr) {
+            previousHandler(type, context, message);
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        }
+        return;
+    }
+    std::fprintf(stderr, "%s: cannot open a window: %s\n",
+                 qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
+    std::fflush(stderr);
+    ::_exit(1);
+}
+
+// Only X11 and Wayland have a display that can be missing; elsewhere Qt says whether it works.
+bool HasDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
+        return true;  // offscreen, vnc, eglfs…: Qt will say whether it works
+    }
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+int CWinApp::Run(int argc, char** argv) {
+    m_pszAppName = AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+    QCoreApplication::setApplicationName(m_pszAppName);
+    if (!HasDisplay()) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not "
+                     "set)\n",
+                     qPrintable(m_pszAppName));
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(StartupMessages);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    QApplication::setApplicationName(m_pszAppName);
+    InitInstance();
+    return 0;
+}
+
+}  // namespace platform

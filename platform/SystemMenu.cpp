@@ -1,0 +1,56 @@
+// The system menu: its entries, and the ways to open it from the mouse and the keyboard.
+#include "platform/SystemMenu.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+
+#include "platform/Dialog.h"
+#include "platform/Modal.h"
+
+namespace platform {
+
+CMenu::CMenu(QWidget* parent) : menu_(new QMenu(parent)) {}
+
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
+    if (flags & MF_SEPARATOR) {
+        menu_->addSeparator();
+    } else {
+        menu_->addAction(text)->setData(id);
+    }
+    return TRUE;
+}
+
+CMenu* CDialogEx::GetSystemMenu(BOOL) {
+    if (systemMenu_ == nullptr) {
+        systemMenu_ = std::make_unique<CMenu>(this);
+        systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, QStringLiteral("최소화(&N)"));
+        systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("닫기(&C)\tAlt+F4"));
+    }
+    return systemMenu_.get();
+}
+
+void CDialogEx::ShowSystemMenu(const QPoint& globalPos) {
+    const QAction* chosen = ExecMenu(*GetSystemMenu(FALSE)->Menu(), globalPos);
+    if (chosen != nullptr) {
+        OnSysCommand(chosen->data().toUInt(), 0);
+    }
+}
+
+bool CDialogEx::HandleMenuKey(QEvent* event) {
+    bool menuKey = false;
+    if (event->type() == QEvent::ContextMenu) {
+        // The Menu key arrives as a context-menu request from the keyboard; a right-click in a
+        // control stays the control's own.
+        menuKey = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        menuKey = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    }
+    if (menuKey) {
+        event->accept();
+        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+    }
+    return menuKey;
+}
+
+}  // namespace platform
