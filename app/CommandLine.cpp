@@ -104,13 +104,27 @@ int PrintMediaAddress(const QString& program, const Text& address) {
     return kOpened;
 }
 
+// The usage line names the program as it was called, without the folder it was called from.
+QString HelpText(const QCommandLineParser& parser, const QString& calledAs,
+                 const QString& program) {
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage + calledAs)) {
+        text.replace(usage.size(), calledAs.size(), program);
+    }
+    return text;
+}
+
 int Run(const QStringList& arguments) {
     const QString program = QCoreApplication::applicationName();
 
     QCommandLineParser parser;
+    // "-style" is one unknown option, not five unknown letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral(
         "Makes click.html in the working directory: a page with one link to the voice recording\n"
-        "of a voice-reply link-tag address, and opens it in the browser.\n"
+        "of a voice-reply link-tag address, and opens it in the browser. Without an ADDRESS,\n"
+        "opens the window.\n"
         "\n"
         "Exit status:\n"
         "  0   the page was written (and opened, unless --no-open)\n"
@@ -130,14 +144,19 @@ int Run(const QStringList& arguments) {
     parser.addOption(printOption);
     parser.addPositionalArgument(
         QStringLiteral("ADDRESS"),
-        QStringLiteral("The voice-reply link-tag address, as copied from the site."));
+        QStringLiteral("The voice-reply link-tag address, as copied from the site."),
+        QStringLiteral("[ADDRESS]"));
 
     if (!parser.parse(arguments)) {
-        ShowError(program, parser.errorText().toStdU16String());
+        QString error = parser.errorText();
+        if (error.endsWith(u'.')) {
+            error.chop(1);
+        }
+        ShowError(program, (error + QStringLiteral("; see --help.")).toStdU16String());
         return kUsage;
     }
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        WriteAll(stdout, Utf8(parser.helpText()));
+        WriteAll(stdout, Utf8(HelpText(parser, arguments.constFirst(), program)));
         return 0;
     }
     if (parser.isSet(versionOption)) {
@@ -169,14 +188,60 @@ int Run(const QStringList& arguments) {
 
 }  // namespace
 
-std::optional<int> RunCommandLine(int argc, char** argv) {
-    if (argc <= 1) {
-        return std::nullopt;
+namespace {
+
+// Qt's own options for a GUI program; with nothing else on the command line they are for the
+// window, and Qt takes them from there.
+bool OnlyToolkitOptions(const QStringList& arguments) {
+    static const QStringList kWithValue = {QStringLiteral("platform"),
+                                           QStringLiteral("platformpluginpath"),
+                                           QStringLiteral("platformtheme"),
+                                           QStringLiteral("plugin"),
+                                           QStringLiteral("qwindowgeometry"),
+                                           QStringLiteral("qwindowicon"),
+                                           QStringLiteral("qwindowtitle"),
+                                           QStringLiteral("display"),
+                                           QStringLiteral("geometry"),
+                                           QStringLiteral("title"),
+                                           QStringLiteral("icon"),
+                                           QStringLiteral("name"),
+                                           QStringLiteral("style"),
+                                           QStringLiteral("stylesheet"),
+                                           QStringLiteral("session"),
+                                           QStringLiteral("qmljsdebugger")};
+    static const QStringList kFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                       QStringLiteral("nograb"), QStringLiteral("dograb"),
+                                       QStringLiteral("sync")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString option = arguments[i];
+        if (!option.startsWith(u'-') || option.size() < 2) {
+            return false;
+        }
+        option.remove(0, option.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const QString name = option.section(u'=', 0, 0);
+        if (kFlags.contains(name) && !option.contains(u'=')) {
+            continue;
+        }
+        if (!kWithValue.contains(name)) {
+            return false;
+        }
+        if (!option.contains(u'=')) {
+            ++i;  // the value is the next argument
+        }
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, char** argv) {
     // Taken before QCoreApplication sees argv, which it may edit.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (argc <= 1 || OnlyToolkitOptions(arguments)) {
+        return std::nullopt;
     }
     // No QGuiApplication: the command line must work where there is no display at all.
     int appArgc = argc;

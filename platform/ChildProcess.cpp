@@ -86,6 +86,7 @@ public:
             const int fd = std::exchange(pidfd_, -1);
             QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, fd] {
                 ::waitpid(pid, nullptr, WNOHANG);
+                notifier->setEnabled(false);
                 ::close(fd);
                 notifier->deleteLater();
             });

@@ -32,10 +32,23 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     ::_exit(1);
 }
 
+// The platform plugin Qt will load: the -platform option, else QT_QPA_PLATFORM.
+QByteArray PlatformAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        QByteArray option(argv[i]);
+        if (option.startsWith("--")) {
+            option.remove(0, 1);
+        }
+        if (option == "-platform" && i + 1 < argc) {
+            return QByteArray(argv[i + 1]);
+        }
+    }
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
 // Only X11 and Wayland have a display that can be missing; elsewhere Qt says whether it works.
-bool HasDisplay() {
+bool HasDisplay([[maybe_unused]] const QByteArray& platform) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) {
         return true;  // offscreen, vnc, eglfs…: Qt will say whether it works
     }
@@ -51,7 +64,7 @@ bool HasDisplay() {
 int CWinApp::Run(int argc, char** argv) {
     m_pszAppName = AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
     QCoreApplication::setApplicationName(m_pszAppName);
-    if (!HasDisplay()) {
+    if (!HasDisplay(PlatformAsked(argc, argv))) {
         std::fprintf(stderr,
                      "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not "
                      "set)\n",

@@ -2,6 +2,7 @@
 // first on PATH, and nothing to go by but the exit status, the two output streams, the working
 // directory and the open requests.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ enum class Scene {
     NoXdgOpen,      // nothing on PATH can open a page
     PageDirectory,  // click.html is a directory, so no page can be written
     OutputFull,     // standard output is a device that takes nothing
+    OpenerFails,    // xdg-open runs but ends with status 1, as with no handler for the page
 };
 
 struct CliCase {
@@ -73,12 +75,38 @@ protected:
         work_ = root.filePath(kWorkName);
         openLog_ = root.filePath(QStringLiteral("open.log"));
 
+        // The opener writes down what it was asked to open and chatters on both its streams,
+        // none of which may reach the program's own. opener.mode makes it fail or stay running.
+        const QByteArray rootName = QFile::encodeName(root_.path());
         QFile script(root.filePath(QStringLiteral("bin/xdg-open")));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\nprintf '[%s]' \"$@\" >> '" + QFile::encodeName(openLog_) +
-                     "'\nprintf '\\n' >> '" + QFile::encodeName(openLog_) + "'\n");
+                     "'\nprintf '\\n' >> '" + QFile::encodeName(openLog_) +
+                     "'\necho opener-chatter\necho opener-chatter >&2\n"
+                     "case \"$(cat '" +
+                     rootName +
+                     "/opener.mode' 2>/dev/null)\" in\n"
+                     "fail) exit 1 ;;\n"
+                     "linger) echo $$ > '" +
+                     rootName +
+                     "/opener.pid'; exec sleep 60 ;;\n"
+                     "esac\n");
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    void TearDown() override {
+        // An opener left running on purpose goes with the test.
+        QFile pid(QDir(root_.path()).filePath(QStringLiteral("opener.pid")));
+        if (pid.open(QIODevice::ReadOnly)) {
+            ::kill(pid.readAll().trimmed().toInt(), SIGKILL);
+        }
+    }
+
+    void SetOpenerMode(const QByteArray& mode) {
+        QFile file(QDir(root_.path()).filePath(QStringLiteral("opener.mode")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mode);
     }
 
     // Runs the executable under the given name and waits until it and everything it started
@@ -142,6 +170,9 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
     }
     if (c.scene == Scene::PageDirectory) {
         ASSERT_TRUE(QDir(work_).mkdir(QStringLiteral("click.html")));
+    }
+    if (c.scene == Scene::OpenerFails) {
+        SetOpenerMode("fail");
     }
 
     const Outcome outcome = Run(c.program, c.args, path, c.scene);
@@ -244,6 +275,14 @@ const CliCase kCases[] = {
             "@DIR@/click.html\n",
      .page = kGoodPage,
      .scene = Scene::NoXdgOpen},
+    {.name = "OpenerFails",
+     .args = {kGood},
+     .status = 4,
+     .err = "zintra: 링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요. 경로: "
+            "@DIR@/click.html\n",
+     .page = kGoodPage,
+     .opened = true,
+     .scene = Scene::OpenerFails},
     {.name = "Version",
      .args = {QStringLiteral("--version")},
      .status = 0,
@@ -251,12 +290,21 @@ const CliCase kCases[] = {
     {.name = "Help",
      .args = {QStringLiteral("--help")},
      .status = 0,
-     .outHas = {"Usage: ", "ADDRESS", "--no-open", "--print", "--version", "--help", "\n  2 ",
-                "\n  3 ", "\n  4 ", "\n  64 "}},
+     .outHas = {"Usage: zintra [options] [ADDRESS]\n", "--no-open", "--print", "--version",
+                "--help", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}},
+    {.name = "HelpUnderAnotherName",
+     .args = {QStringLiteral("--help")},
+     .status = 0,
+     .outHas = {"Usage: other [options] [ADDRESS]\n"},
+     .program = QStringLiteral("other")},
     {.name = "UnknownOption",
      .args = {QStringLiteral("--bogus"), kGood},
      .status = 64,
-     .err = "zintra: Unknown option 'bogus'.\n"},
+     .err = "zintra: Unknown option 'bogus'; see --help.\n"},
+    {.name = "ToolkitOptionWithAnAddress",
+     .args = {QStringLiteral("-style"), QStringLiteral("fusion"), kGood},
+     .status = 64,
+     .err = "zintra: Unknown option 'style'; see --help.\n"},
     {.name = "TwoAddresses",
      .args = {kGood, kGood},
      .status = 64,
@@ -276,6 +324,33 @@ const CliCase kCases[] = {
      .out = "other 1.0.0.1\n",
      .program = QStringLiteral("other")},
 };
+
+// `out=$(zintra ADDRESS)` in a script: an opener that stays with the browser neither shares the
+// program's output nor holds the command up beyond the few seconds the program gives it.
+TEST_F(CommandLine, AnOpenerThatStaysRunningHoldsNothingUp) {
+    SetOpenerMode("linger");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("PATH"), QDir(root_.path()).filePath(QStringLiteral("bin")) + u':' +
+                                           qEnvironmentVariable("PATH"));
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(work_);
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("out=$(\"$0\" \"$1\" 2>&1); printf '%s|%s' \"$?\" \"$out\""),
+                 QStringLiteral(ZINTRA_EXE), kGood});
+    // The opener sleeps for a minute; the command must be back long before.
+    ASSERT_TRUE(shell.waitForFinished(30000)) << "the command waited for the opener";
+    EXPECT_EQ(shell.readAllStandardOutput(), "0|");
+    QFile pid(QDir(root_.path()).filePath(QStringLiteral("opener.pid")));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    EXPECT_EQ(::kill(pid.readAll().trimmed().toInt(), 0), 0) << "the opener was not left running";
+    QFile page(QDir(work_).filePath(QStringLiteral("click.html")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_EQ(page.readAll(), kGoodPage);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });

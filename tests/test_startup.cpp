@@ -14,6 +14,7 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         const char* name;
         QStringList set;     // NAME=VALUE
         const char* qtSaid;  // what Qt's own warnings hold; null when Qt is never started
+        QStringList args = {};
     };
     const Case cases[] = {
         {"no display at all", {}, nullptr},
@@ -23,6 +24,16 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         {"forced onto X with nobody there",
          {QStringLiteral("DISPLAY=:987"), QStringLiteral("QT_QPA_PLATFORM=xcb")},
          "could not connect to display"},
+        // Qt's own options are for the window, not the command line.
+        {"Qt's -style option and no display", {}, nullptr, {"-style", "fusion"}},
+        {"Qt's -platform option naming a platform that does not exist",
+         {},
+         "\"nowhere\"",
+         {"-platform", "nowhere"}},
+        {"Qt's options in their other spellings",
+         {},
+         "\"nowhere\"",
+         {"--style=fusion", "--platform", "nowhere", "-reverse"}},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -36,7 +47,7 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         QProcess zintra;
         zintra.setProcessEnvironment(env);
         zintra.setWorkingDirectory(dir.path());
-        zintra.start(QStringLiteral(ZINTRA_EXE), {});
+        zintra.start(QStringLiteral(ZINTRA_EXE), c.args);
         ASSERT_TRUE(zintra.waitForFinished(30000)) << c.name;
         EXPECT_EQ(zintra.exitStatus(), QProcess::NormalExit) << c.name;  // no abort, no core
         EXPECT_EQ(zintra.exitCode(), 1) << c.name;

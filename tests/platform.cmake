@@ -1,0 +1,3 @@
+# The platform layer's own pieces that are not seen through a window: the child process that
+# opens a page.
+zintra_test(test_platform SOURCES test_child_process.cpp qt_gtest_main.cpp LIBS zintra_platform)
