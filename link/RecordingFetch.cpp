@@ -167,7 +167,7 @@ void RecordingFetch::Cancel(bool discardPart) {
     if (discardPart) {
         part_.Remove();
     } else {
-        part_.Close();
+        DropOrKeepPart();
     }
     Finish(State::Cancelled);
 }
@@ -429,9 +429,18 @@ void RecordingFetch::Complete() {
 }
 
 void RecordingFetch::Fail(const QString& reason) {
-    part_.Close();
+    DropOrKeepPart();
     reason_ = reason;
     Finish(State::Failed);
+}
+
+void RecordingFetch::DropOrKeepPart() {
+    // A partial file with nothing in it would only be litter.
+    if (part_.IsOpen() && part_.Size() == 0) {
+        part_.Remove();
+    } else {
+        part_.Close();
+    }
 }
 
 void RecordingFetch::Finish(State state) {

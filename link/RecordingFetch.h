@@ -96,6 +96,7 @@ private:
     void RetryLater(const QString& reason);
     void Complete();
     void Fail(const QString& reason);
+    void DropOrKeepPart();
     void Finish(State state);
     QString DiskReason(const QString& what) const;
 

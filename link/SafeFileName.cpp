@@ -186,13 +186,17 @@ std::string SafeFileName(std::string_view bytes) {
         i += d.length;
     }
 
-    // No hidden file, and neither "." nor "..".
+    // No hidden file, and neither "." nor "..". A name that was only an extension (".mp3")
+    // keeps it behind the usual name.
     const std::size_t first = name.find_first_not_of(". ");
     name.erase(0, first == std::string::npos ? name.size() : first);
     const std::size_t last = name.find_last_not_of(' ');
     name.erase(last == std::string::npos ? 0 : last + 1);
     if (name.empty()) {
         return kFallbackFileName;
+    }
+    if (first > 0 && name.find('.') == std::string::npos) {
+        name = std::string(kFallbackStem) + '.' + name;
     }
 
     if (name.size() > kMaxFileNameBytes) {

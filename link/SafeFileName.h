@@ -11,6 +11,7 @@
 
 namespace zintra {
 
+inline constexpr char kFallbackStem[] = "recording";
 inline constexpr char kFallbackFileName[] = "recording.mp3";
 inline constexpr std::size_t kMaxFileNameBytes = 200;
 
@@ -26,7 +27,8 @@ std::string_view LastPathSegment(std::string_view address);
 std::string PercentDecode(std::string_view text);
 
 // The bytes made into a file name: valid UTF-8 with no "/", "\", control or direction-override
-// characters (each becomes "_"), no leading dots or spaces, no ".part" ending that could meet
+// characters (each becomes "_"), no leading dots or spaces (".mp3" becomes "recording.mp3"),
+// no ".part" ending that could meet
 // another recording's partial file, at most kMaxFileNameBytes bytes (cut between characters,
 // the extension kept); kFallbackFileName when nothing is left.
 std::string SafeFileName(std::string_view bytes);

@@ -25,7 +25,8 @@ key are answered, the last step repeating ("ok" when none is given):
     redirect:LOCATION   302 to LOCATION, as given (relative or absolute, any scheme)
     slow:N              like ok, but N bytes a second
 
-Every request is logged as one JSON line in DIR/requests.log: path, Range header, step, status.
+Every request is logged as one JSON line in DIR/requests.log: path, Range header, step, status,
+and how many requests were being answered at the time, itself included.
 """
 
 import argparse
@@ -53,6 +54,7 @@ class State:
         self.root = root
         self.lock = threading.Lock()
         self.counts = {}
+        self.active = 0
         self.stopping = threading.Event()
 
     def rules(self):
@@ -113,15 +115,34 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def do_HEAD(self):
-        self.answer(head=True)
+        self.counted(head=True)
 
     def do_GET(self):
-        self.answer(head=False)
+        self.counted(head=False)
+
+    def counted(self, head):
+        state = self.server.state
+        with state.lock:
+            state.active += 1
+            self.active = state.active
+        self.counting = True
+        try:
+            self.answer(head)
+        finally:
+            self.uncount()
+
+    def uncount(self):
+        """The request no longer counts as being answered: its last byte is on its way."""
+        if self.counting:
+            self.counting = False
+            with self.server.state.lock:
+                self.server.state.active -= 1
 
     def answer(self, head):
         state = self.server.state
         key, rule = state.lookup(self.path)
-        entry = {"path": self.path, "range": self.headers.get("Range"), "step": None}
+        entry = {"path": self.path, "range": self.headers.get("Range"), "step": None,
+                 "active": self.active}
         if rule is None:
             entry["status"] = 404
             state.log(entry)
@@ -190,12 +211,13 @@ class Handler(BaseHTTPRequestHandler):
         try:
             while offset < limit:
                 piece = body.piece(offset, min(CHUNK if not rate else max(1, rate // 20), limit - offset))
-                self.wfile.write(piece)
-                offset += len(piece)
                 if rate:
-                    self.wfile.flush()
                     time.sleep(len(piece) / rate)
-            self.wfile.flush()
+                if offset + len(piece) >= limit:
+                    self.uncount()
+                self.wfile.write(piece)
+                self.wfile.flush()
+                offset += len(piece)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
             return
