@@ -17,6 +17,7 @@
 #include "app/AddressLines.h"
 #include "app/SaveProgress.h"
 #include "link/AddressConversion.h"
+#include "link/ByteCount.h"
 #include "link/DownloadCommand.h"
 #include "link/RecordingFetch.h"
 

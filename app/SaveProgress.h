@@ -18,8 +18,6 @@ struct TransferLine {
     QString note;  // shown in place of the figures (a retry, say)
 };
 
-// "4.5 MB", "812 KB", "17 B": decimal units, one decimal where it says something.
-QString FormatBytes(qint64 bytes);
 // "0:07", "12:30", "1:02:03".
 QString FormatDuration(qint64 seconds);
 // The line of a transfer: name, percent, bytes, rate and time left, as far as they are known.
