@@ -1,8 +1,10 @@
 #include "app/SaveCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -95,6 +97,7 @@ public:
             job->target =
                 TargetForMediaAddress(DeriveMediaAddress(entry.address), folder, options_.force);
             job->fetch = std::make_unique<RecordingFetch>(job->target, timing);
+            waiting_.push_back(job.get());
             jobs_.push_back(std::move(job));
         }
 
@@ -157,20 +160,19 @@ private:
     }
 
     void StartMore() {
-        for (const auto& job : jobs_) {
-            if (running_ >= static_cast<std::size_t>(options_.jobs)) {
-                break;
-            }
-            RecordingFetch* fetch = job->fetch.get();
+        for (auto it = waiting_.begin();
+             it != waiting_.end() && active_.size() < static_cast<std::size_t>(options_.jobs);) {
+            Job* raw = *it;
             // Two addresses that give the same name take turns: the second then finds the file
             // the first saved.
-            if (fetch->GetState() != RecordingFetch::State::Idle ||
-                busyNames_.contains(job->target.fileName)) {
+            if (busyNames_.contains(raw->target.fileName)) {
+                ++it;
                 continue;
             }
-            ++running_;
-            busyNames_.insert(job->target.fileName);
-            Job* raw = job.get();
+            it = waiting_.erase(it);
+            active_.push_back(raw);
+            busyNames_.insert(raw->target.fileName);
+            RecordingFetch* fetch = raw->fetch.get();
             QObject::connect(fetch, &RecordingFetch::Finished, [this, raw] { OnFinished(*raw); });
             QObject::connect(fetch, &RecordingFetch::Retrying, [this, raw](const QString& reason) {
                 raw->note = QStringLiteral("다시 시도 %1/%2: %3")
@@ -184,7 +186,7 @@ private:
     }
 
     void OnFinished(Job& job) {
-        --running_;
+        active_.erase(std::find(active_.begin(), active_.end(), &job));
         ++finished_;
         busyNames_.remove(job.target.fileName);
         const QString path = QDir::toNativeSeparators(job.target.FinalPath());
@@ -218,11 +220,8 @@ private:
         }
         const qint64 now = clock_.elapsed();
         std::vector<TransferLine> lines;
-        for (const auto& job : jobs_) {
+        for (Job* job : active_) {
             const RecordingFetch& fetch = *job->fetch;
-            if (fetch.GetState() != RecordingFetch::State::Running) {
-                continue;
-            }
             auto& samples = job->samples;
             samples.emplace_back(now, fetch.Received());
             while (samples.size() > 2 && now - samples.front().first > kRateWindowMs) {
@@ -248,10 +247,11 @@ private:
     SaveOptions options_;
     ProgressBoard board_;
     std::vector<std::unique_ptr<Job>> jobs_;
+    std::list<Job*> waiting_;   // in the order given
+    std::vector<Job*> active_;  // in the order started
     QSet<QString> busyNames_;
     QEventLoop loop_;
     QElapsedTimer clock_;
-    std::size_t running_ = 0;
     std::size_t finished_ = 0;
     int saved_ = 0;
     int skipped_ = 0;

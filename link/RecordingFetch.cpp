@@ -449,6 +449,11 @@ void RecordingFetch::Finish(State state) {
     }
     pauseTimer_.stop();
     stallTimer_.stop();
+    // The connections and the thread behind them go as soon as they are no longer needed: a
+    // batch keeps its finished transfers until the end.
+    if (network_ != nullptr) {
+        network_.release()->deleteLater();
+    }
     state_ = state;
     emit Finished();
 }
