@@ -1,6 +1,7 @@
 #include "link/RecordingFetch.h"
 
 #include <cerrno>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,17 +57,24 @@ QString StatusReason(int status, const QByteArray& phrase) {
     return text + QStringLiteral("(으)로 답했습니다");
 }
 
-// "bytes START-END/TOTAL" of a 206 answer; false when it does not read so. total is -1 for "*".
-bool ParseContentRange(const QByteArray& header, qint64& start, qint64& total) {
+// "bytes FIRST-LAST/TOTAL" of a 206 answer; false when it does not read so. total is -1 for "*".
+struct ContentRange {
+    qint64 first = -1;
+    qint64 last = -1;
+    qint64 total = -1;
+};
+
+bool ParseContentRange(const QByteArray& header, ContentRange& range) {
     static const QRegularExpression form(QStringLiteral(R"(^\s*bytes\s+(\d+)-(\d+)/(\d+|\*)\s*$)"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = form.match(QString::fromLatin1(header));
     if (!m.hasMatch()) {
         return false;
     }
-    start = m.captured(1).toLongLong();
-    total = m.captured(3) == u'*' ? -1 : m.captured(3).toLongLong();
-    return true;
+    range.first = m.captured(1).toLongLong();
+    range.last = m.captured(2).toLongLong();
+    range.total = m.captured(3) == u'*' ? -1 : m.captured(3).toLongLong();
+    return range.first <= range.last && (range.total < 0 || range.last < range.total);
 }
 
 // The recording's length from the "bytes */LENGTH" of a 416 answer; -1 when it gives none.
@@ -221,6 +229,13 @@ void RecordingFetch::SendRequest() {
 void RecordingFetch::OnHeaders() {
     stallTimer_.start(timing_.stall);
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200 && status != 206) {
+        writing_ = false;
+        return;
+    }
+    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+    responseLength_ = length.isValid() ? length.toLongLong() : -1;
+    responseBytes_ = 0;
     if (status == 200) {
         // The whole recording, from its first byte: a server that does not take ranges, or a
         // recording that changed.
@@ -232,25 +247,30 @@ void RecordingFetch::OnHeaders() {
             }
             received_ = 0;
         }
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        total_ = length.isValid() ? length.toLongLong() : -1;
-        writing_ = true;
-    } else if (status == 206) {
-        qint64 start = -1;
-        qint64 total = -1;
-        if (!ParseContentRange(reply_->rawHeader("Content-Range"), start, total) ||
-            start != requestedFrom_) {
-            // Not the bytes that were asked for: the next attempt starts over.
+        total_ = responseLength_;
+    } else {
+        ContentRange range;
+        QString problem;
+        if (!ParseContentRange(reply_->rawHeader("Content-Range"), range) ||
+            range.first != requestedFrom_) {
+            problem = QStringLiteral("서버가 요청과 다른 부분을 보냈습니다");
+        } else if (total_ >= 0 && range.total >= 0 && range.total != total_) {
+            problem = QStringLiteral("서버가 알린 길이가 서로 다릅니다(%1, 그 뒤 %2)")
+                          .arg(Bytes(total_), Bytes(range.total));
+        } else if (responseLength_ >= 0 && responseLength_ != range.last - range.first + 1) {
+            problem = QStringLiteral("서버가 알린 길이가 서로 다릅니다(%1, 그 부분은 %2)")
+                          .arg(Bytes(responseLength_), Bytes(range.last - range.first + 1));
+        }
+        if (!problem.isEmpty()) {
+            // Not the rest of what is on disk: the next attempt starts over.
             restartFromZero_ = true;
+            restartReason_ = problem;
             reply_->abort();
             return;
         }
-        total_ = total;
-        writing_ = true;
-    } else {
-        writing_ = false;
-        return;
+        total_ = range.total;
     }
+    writing_ = true;
     QByteArray validator = reply_->rawHeader("ETag");
     if (validator.startsWith("W/")) {
         validator.clear();  // a weak one may not stand in If-Range
@@ -285,6 +305,7 @@ void RecordingFetch::OnData() {
             return;
         }
         received_ += n;
+        responseBytes_ += n;
         wrote = true;
     }
     if (wrote) {
@@ -320,8 +341,8 @@ void RecordingFetch::OnReplyFinished() {
                        .arg(timing_.stall.count() / 1000.0));
         return;
     }
-    if (restartFromZero_) {
-        RetryLater(QStringLiteral("서버가 요청과 다른 부분을 보냈습니다"));
+    if (!restartReason_.isEmpty()) {
+        RetryLater(std::exchange(restartReason_, QString()));
         return;
     }
 
@@ -388,6 +409,12 @@ void RecordingFetch::OnReplyFinished() {
     }
     if (status != 200 && status != 206) {
         Fail(StatusReason(status, phrase));
+        return;
+    }
+    // A connection that ends early is not always reported as an error: the lengths tell.
+    if (responseLength_ >= 0 && responseBytes_ != responseLength_) {
+        RetryLater(QStringLiteral("받은 길이가 서버가 알린 길이와 다릅니다(%1 중 %2)")
+                       .arg(Bytes(responseLength_), Bytes(responseBytes_)));
         return;
     }
     if (total_ >= 0 && received_ != total_) {

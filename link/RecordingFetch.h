@@ -115,12 +115,15 @@ private:
     int retries_ = 0;
     qint64 received_ = 0;
     qint64 total_ = -1;
-    qint64 requestedFrom_ = 0;  // the Range start of the request under way; 0 for none
-    bool writing_ = false;      // the answer under way carries the recording
+    qint64 requestedFrom_ = 0;    // the Range start of the request under way; 0 for none
+    qint64 responseLength_ = -1;  // the Content-Length of the answer under way
+    qint64 responseBytes_ = 0;    // and what has come of it
+    bool writing_ = false;        // the answer under way carries the recording
     bool stalled_ = false;
     bool diskFailed_ = false;
     bool restartFromZero_ = false;
-    QByteArray validator_;  // ETag or Last-Modified of the recording, for If-Range
+    QString restartReason_;  // why the answer under way was broken off to start over
+    QByteArray validator_;   // ETag or Last-Modified of the recording, for If-Range
 };
 
 }  // namespace zintra

@@ -257,7 +257,7 @@ const TransferCase kTransfers[] = {
      .args = SaveArgs({kGood}),
      .status = 5,
      .files = {{QStringLiteral("voice7.mp3.part"), kSize}},
-     .errHas = {"301000"}},
+     .errHas = {"301000", "서버가 알린 길이가 서로 다릅니다"}},
     {.name = "RedirectIsFollowedAndTheNameStaysTheUsers",
      .rules = With(GoodRule(), QStringLiteral("/vr/moved/mine.mp3"),
                    Steps({QStringLiteral("redirect:/vr/good/voice7.mp3")})),
