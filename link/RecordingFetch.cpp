@@ -427,6 +427,10 @@ void RecordingFetch::OnReplyFinished() {
 
 void RecordingFetch::RetryLater(const QString& reason) {
     if (retries_ >= static_cast<int>(timing_.pauses.size())) {
+        if (restartFromZero_) {
+            // What is on disk is no start to build on: a later run begins afresh.
+            part_.Truncate();
+        }
         Fail(QStringLiteral("%1 (%2번 다시 시도함)").arg(reason).arg(retries_));
         return;
     }

@@ -160,8 +160,13 @@ struct TransferCase {
     int status;
     std::vector<SavedFile> files;
     QByteArrayList errHas = {};
-    // The Range header of each request, in order (empty: none); unchecked when not given.
+    // The Range header of each request, in order, as patterns (empty: none); unchecked when not
+    // given.
     std::optional<QStringList> ranges = std::nullopt;
+    // A pattern that the Range header of some request matches. After a dropped connection, how
+    // much reached the program and whether Qt sent the request once more by itself before the
+    // program's own retry are the network's to say; that the retry asks for the rest is not.
+    QString someRange = {};
     QStringList env = {};
     std::function<void(const QString& out)> before = nullptr;
     QString under = {};  // the files are in this folder below the output folder
@@ -210,13 +215,13 @@ const TransferCase kTransfers[] = {
      .args = SaveArgs({kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral("bytes=150000-")}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
     {.name = "ServerThatIgnoresRangeStartsAgain",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"drop:half", "ignore-range"})}},
      .args = SaveArgs({kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral("bytes=150000-")}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
     {.name = "NotFoundIsNotRetried",
      .rules = GoodRule(),
      .args = SaveArgs({Address(QStringLiteral("%2Fgone%2Fx.mp3"))}),
@@ -242,7 +247,7 @@ const TransferCase kTransfers[] = {
      .args = SaveArgs({kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral("bytes=1000-")},
+     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")},
      .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=700")}},
     {.name = "SilentServerTimesOut",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall-headers"})}},
@@ -256,7 +261,7 @@ const TransferCase kTransfers[] = {
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"length:+1000"})}},
      .args = SaveArgs({kGood}),
      .status = 5,
-     .files = {{QStringLiteral("voice7.mp3.part"), kSize}},
+     .files = {},
      .errHas = {"301000", "서버가 알린 길이가 서로 다릅니다"}},
     {.name = "RedirectIsFollowedAndTheNameStaysTheUsers",
      .rules = With(GoodRule(), QStringLiteral("/vr/moved/mine.mp3"),
@@ -367,12 +372,23 @@ TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
             EXPECT_TRUE(HoldsPattern(QDir(out_ + u'/' + c.under).filePath(f.name), f.patternSize));
         }
     }
+    QStringList ranges;
+    for (const QJsonObject& request : server_->Requests()) {
+        ranges << request.value(QStringLiteral("range")).toString();
+    }
+    if (!c.someRange.isEmpty()) {
+        EXPECT_TRUE(ranges.indexOf(
+                        QRegularExpression(QRegularExpression::anchoredPattern(c.someRange))) >= 0)
+            << ranges.join(u',').toStdString();
+    }
     if (c.ranges) {
-        QStringList ranges;
-        for (const QJsonObject& request : server_->Requests()) {
-            ranges << request.value(QStringLiteral("range")).toString();
+        ASSERT_EQ(ranges.size(), c.ranges->size()) << ranges.join(u',').toStdString();
+        for (qsizetype i = 0; i < ranges.size(); ++i) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(c.ranges->at(i)));
+            EXPECT_TRUE(pattern.match(ranges[i]).hasMatch())
+                << i << ": " << ranges[i].toStdString() << " is not "
+                << c.ranges->at(i).toStdString();
         }
-        EXPECT_EQ(ranges, *c.ranges);
     }
 }
 
