@@ -163,7 +163,8 @@ int Run(const QStringList& arguments) {
                                           QStringLiteral("Write the page but do not open it."));
     const QCommandLineOption printOption(
         QStringLiteral("print"),
-        QStringLiteral("Write no page; print the recording's address on standard output."));
+        QStringLiteral("Write no page; print the recording's address on standard output. With - "
+                       "for ADDRESS, one line for each address line of standard input."));
     parser.addOption(noOpenOption);
     parser.addOption(printOption);
     const SaveCommandLine saveCommand(parser);
