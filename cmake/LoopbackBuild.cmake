@@ -6,7 +6,6 @@
 # (from the path of the tree, below the range the system hands out for outgoing connections), so
 # that builds side by side do not meet; the tests check that it is free before they start the
 # server there, and say how to pick another.
-include_guard(GLOBAL)
 include(ExternalProject)
 
 string(MD5 zintra_tree_hash "${CMAKE_BINARY_DIR}")
@@ -17,6 +16,9 @@ set(ZINTRA_LOOPBACK_PORT ${zintra_default_port} CACHE STRING
 
 set(ZINTRA_LOOPBACK_DIR ${CMAKE_BINARY_DIR}/loopback)
 set(ZINTRA_LOOPBACK_EXE ${ZINTRA_LOOPBACK_DIR}/app/zintra)
+if(TARGET zintra_loopback)
+    return()  # included before, from the tests or the benchmarks: the paths above are all it adds
+endif()
 ExternalProject_Add(zintra_loopback
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${ZINTRA_LOOPBACK_DIR}
