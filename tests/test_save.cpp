@@ -331,6 +331,16 @@ const TransferCase kTransfers[] = {
          [](const QString& out) {
              WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
          }},
+    {.name = "WholePartialFileOfAnEarlierRunGetsItsName",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=300000-")},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, kSize));
+         }},
     {.name = "SameNameTwiceIsSavedOnce",
      .rules = GoodRule(),
      .args = SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2"), kGood, kGood}),
