@@ -20,6 +20,12 @@ foreach(name start download other_name escape about caption pixels)
     set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()
 
+add_test(NAME desktop_scale2
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/scale2.sh $<TARGET_FILE:zintra>
+        $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures}
+        ${PROJECT_SOURCE_DIR}/res)
+set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop TIMEOUT 300)
+
 # The whole journey runs on an installed copy whose media host is a web server of the test's own
 # on a loopback port. The host is fixed when a copy is built, so that copy is a build of its own:
 # the program alone, configured like this one but for the host.
