@@ -13,7 +13,7 @@ add_executable(show_message_box desktop/show_message_box.cpp)
 target_link_libraries(show_message_box PRIVATE Qt6::Widgets)
 
 set(desktop_pictures ${CMAKE_CURRENT_BINARY_DIR}/desktop-pictures)
-foreach(name start download other_name escape about caption pixels accessibility)
+foreach(name start download other_name escape about caption pixels accessibility wayland)
     add_test(NAME desktop_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
