@@ -39,7 +39,6 @@ done
 
 desk_start_barrier_helper
 desk_start_program
-win=$desk_main_window
 
 # The registry that the accessibility bus started for the program is stopped with the rest.
 registry_pid=$(dbus-send --bus="$a11y_bus" --print-reply=literal --dest=org.freedesktop.DBus \

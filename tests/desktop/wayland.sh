@@ -61,7 +61,7 @@ find_window() {
 if desk_wait_until 30 find_window; then
     desk_pass "the compositor shows a 393 x 127 window framed in the skin's blue"
     convert "$shot" -crop "393x127${fx}${fy}" +repage -alpha off "png24:$desk_tmp/real.png"
-    (cd "$desk_work" && QT_QPA_PLATFORM=offscreen WAYLAND_DISPLAY= "$desk_grab_main_window" \
+    (cd "$desk_work" && QT_QPA_PLATFORM=offscreen WAYLAND_DISPLAY='' "$desk_grab_main_window" \
         "$desk_tmp/grab.png") >>"$desk_tmp/grab.log" 2>&1 ||
         desk_die "grab_main_window failed: $(cat "$desk_tmp/grab.log")"
     for f in real grab; do
