@@ -38,6 +38,8 @@ public:
 
     QPainter* Painter() const { return painter_; }
     bool IsValid() const { return painter_ != nullptr && painter_->isActive(); }
+    // Device pixels per logical pixel of what is drawn on: 2 on a screen of twice the density.
+    qreal DevicePixelRatio() const;
 
     COLORREF SetTextColor(COLORREF c) { return std::exchange(textColor_, c); }
     COLORREF GetTextColor() const { return textColor_; }
@@ -57,7 +59,8 @@ public:
     // One line, centred both ways when asked, clipped to the rectangle; '&' underlines the next
     // character and "&&" shows one '&'. Gives the height of the text.
     int DrawText(const QString& text, const CRect& rect, UINT format);
-    // Source-over, blended by the image's alpha.
+    // Source-over, blended by the image's alpha. Sizes are logical: an image made for the
+    // device's density (its device pixel ratio) lands on the device pixel for pixel.
     void DrawImage(const QImage& image, int x, int y, int width, int height);
     // The icon at the standard icon size with its top-left corner at (x, y).
     BOOL DrawIcon(int x, int y, const QIcon& icon);

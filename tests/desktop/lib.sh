@@ -102,9 +102,10 @@ export XDG_CONFIG_HOME=$desk_tmp/config XDG_CACHE_HOME=$desk_tmp/cache \
     XDG_DATA_HOME=$desk_tmp/data XDG_RUNTIME_DIR=$desk_tmp/runtime
 export LC_ALL=C.UTF-8
 export PATH=$desk_tmp/bin:$PATH
-# In a sanitized build, leaks of the system's own libraries are not the program's.
+# In a sanitized build, leaks of the system's own libraries are not the program's; that they were
+# left out is no news either.
 desk_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$desk_here/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$desk_here/lsan.supp:print_suppressions=0"
 
 desk_cleanup() {
     local i pid n
