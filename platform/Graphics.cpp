@@ -30,6 +30,9 @@ QPainter* BlendingPainter(CDC* dc) {
 }  // namespace
 
 std::unique_ptr<Bitmap> Bitmap::FromFile(const QString& fileName) {
+    if (fileName.isEmpty()) {
+        return nullptr;
+    }
     QImageReader reader(fileName);
     return Decoded(reader.read());
 }

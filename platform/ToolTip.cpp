@@ -18,6 +18,8 @@ QString TipMarkup(const QString& text) {
 
 CToolTipCtrl::CToolTipCtrl() {
     showTimer_.setSingleShot(true);
+    // The delays are the user's to count on; a coarse timer may come a twentieth early.
+    showTimer_.setTimerType(Qt::PreciseTimer);
     connect(&showTimer_, &QTimer::timeout, this, [this] { Show(pendingTool_); });
 }
 

@@ -293,9 +293,9 @@ bool CWnd::DeliverInput(QEvent* event) {
         QMouseEvent press(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(),
                           mouse->globalPosition(), mouse->button(), mouse->buttons(),
                           mouse->modifiers(), mouse->pointingDevice());
-        redelivering_ = true;
+        redelivered_ = &press;
         QCoreApplication::sendEvent(hwnd_, &press);
-        redelivering_ = false;
+        redelivered_ = nullptr;
         return true;
     }
     if (msg.message == WM_MOUSEMOVE) {
@@ -308,7 +308,7 @@ bool CWnd::DeliverInput(QEvent* event) {
 }
 
 bool CWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != hwnd_ || hwnd_ == nullptr || redelivering_) {
+    if (watched != hwnd_ || hwnd_ == nullptr || event == redelivered_) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -152,7 +152,7 @@ private:
     QPoint lastMousePos_;
     UINT lastMouseFlags_ = 0;
     bool passOn_ = false;
-    bool redelivering_ = false;
+    const QEvent* redelivered_ = nullptr;  // a message changed in PreTranslateMessage, handled
 };
 
 class CButton : public CWnd {
