@@ -14,3 +14,13 @@ if(TARGET makeart_examples)
         MAKEART_EXAMPLES="$<TARGET_FILE:makeart_examples>")
     add_dependencies(test_example_art makeart_examples)
 endif()
+
+# The example on a real desktop (Xvfb and openbox), read from screenshots.
+if(UNIX AND NOT APPLE AND TARGET show_message_box)
+    add_test(NAME desktop_image_buttons
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/image_buttons.sh
+            $<TARGET_FILE:image_buttons> $<TARGET_FILE:show_message_box> -
+            ${CMAKE_CURRENT_BINARY_DIR}/desktop-pictures
+            ${PROJECT_SOURCE_DIR}/examples/image_buttons/res)
+    set_tests_properties(desktop_image_buttons PROPERTIES LABELS desktop TIMEOUT 300)
+endif()
