@@ -100,8 +100,8 @@ BOOL CGdipButton::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
 
-void CGdipButton::ComposeAndCapture(CDC& surface, CMemDC_& composition,
-                                    const CButtonImage& image, Form form) {
+void CGdipButton::ComposeAndCapture(CDC& surface, CMemDC_& composition, const CButtonImage& image,
+                                    Form form) {
     const CRect rc = GetClientRect();
     const int w = rc.Width();
     const int h = rc.Height();

@@ -31,8 +31,8 @@ CMemDC_::CMemDC_(platform::CDC* pDC, CRect rect)
 
 CMemDC_::~CMemDC_() {
     if (m_bOffscreen) {
-        m_pTargetDC->BitBlt(m_rcArea.left, m_rcArea.top, m_rcArea.Width(), m_rcArea.Height(),
-                            this, m_rcArea.left, m_rcArea.top, platform::SRCCOPY);
+        m_pTargetDC->BitBlt(m_rcArea.left, m_rcArea.top, m_rcArea.Width(), m_rcArea.Height(), this,
+                            m_rcArea.left, m_rcArea.top, platform::SRCCOPY);
         SelectObject(m_pPrevBitmap);
         m_bmpSurface.DeleteObject();
         DeleteDC();

@@ -35,7 +35,7 @@ using HBRUSH = const CBrush*;
 
 class CDC;
 
-// A bitmap compatible with a device context: premultiplied ARGB pixels, opaque black when made.
+// A bitmap compatible with a device context: opaque RGB pixels, black when made.
 // The pixels are shared with every memory context the bitmap is selected into, and live as long
 // as any of them or the bitmap holds them.
 class CBitmap {
@@ -133,6 +133,7 @@ public:
 private:
     // The picture this context reads from, and the device point of its logical origin.
     const QImage* SourceImage(QPoint* deviceOrigin) const;
+    BOOL BitBltImage(const QPoint& to, const QImage& picture, const QRect& from, bool whole);
     void BeginOnSurface();
 
     QPainter* painter_ = nullptr;

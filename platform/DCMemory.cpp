@@ -1,6 +1,8 @@
 // Memory contexts and their bitmaps, block copies, and what a context can say about itself.
 #include "platform/DC.h"
 
+#include <algorithm>
+
 namespace platform {
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
@@ -8,7 +10,9 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int width, int height) {
     if (width < 1 || height < 1) {
         return FALSE;
     }
-    auto image = std::make_shared<QImage>(width, height, QImage::Format_ARGB32_Premultiplied);
+    // Opaque, as the framework's compatible bitmaps are and as an X11 window's backing store is,
+    // so that a block copy onto a window is a plain copy of rows.
+    auto image = std::make_shared<QImage>(width, height, QImage::Format_RGB32);
     if (image->isNull()) {
         return FALSE;  // more than the image allocator allows
     }
@@ -135,29 +139,53 @@ const QImage* CDC::SourceImage(QPoint* deviceOrigin) const {
     return static_cast<const QImage*>(painter_->device());
 }
 
-BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc,
-                 DWORD rop) {
+BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop) {
     if (rop != SRCCOPY || !IsValid() || source == nullptr || width < 1 || height < 1) {
         return FALSE;
     }
     QPoint origin;
     const QImage* picture = source->SourceImage(&origin);
-    if (picture == nullptr || picture->isNull()) {
+    if (picture == nullptr) {
         return FALSE;
     }
-    const QRect wanted(QPoint(xSrc, ySrc) + origin, QSize(width, height));
-    const QRect from = wanted & picture->rect();
-    if (from.isEmpty()) {
+    // The part of the wanted rectangle that lies on the picture.
+    const QSize size = picture->size();
+    const int left = xSrc + origin.x();
+    const int top = ySrc + origin.y();
+    const int fromLeft = std::max(left, 0);
+    const int fromTop = std::max(top, 0);
+    const int fromRight = std::min(left + width, size.width());
+    const int fromBottom = std::min(top + height, size.height());
+    if (fromRight <= fromLeft || fromBottom <= fromTop) {
         return TRUE;
     }
-    const QPoint to = QPoint(x, y) + (from.topLeft() - wanted.topLeft());
+    const QRect from(fromLeft, fromTop, fromRight - fromLeft, fromBottom - fromTop);
+    const QPoint to(x + fromLeft - left, y + fromTop - top);
+    // Two contexts that draw through one painter draw on one picture: copy it first, as the
+    // two areas may overlap.
+    if (source->painter_ == painter_) {
+        const QImage part = picture->copy(from);
+        return BitBltImage(to, part, part.rect(), true);
+    }
+    return BitBltImage(to, *picture, from, from.size() == size);
+}
+
+BOOL CDC::BitBltImage(const QPoint& to, const QImage& picture, const QRect& from, bool whole) {
+    // An opaque picture drawn over replaces what was there: the painter copies its rows as they
+    // are, with no change of state to make and undo.
+    if (picture.format() == QImage::Format_RGB32 &&
+        painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+        painter_->opacity() == 1.0) {
+        if (whole) {
+            painter_->drawImage(to, picture);
+        } else {
+            painter_->drawImage(to, picture, from);
+        }
+        return TRUE;
+    }
     const QPainter::CompositionMode mode = painter_->compositionMode();
     painter_->setCompositionMode(QPainter::CompositionMode_Source);
-    if (picture == painter_->device()) {
-        painter_->drawImage(to, picture->copy(from));  // the two areas may overlap
-    } else {
-        painter_->drawImage(to, *picture, from);
-    }
+    painter_->drawImage(to, picture, from);
     painter_->setCompositionMode(mode);
     return TRUE;
 }

@@ -121,7 +121,7 @@ HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT kind) {
             return reflected;
         }
     }
-    const QPalette pal = control != nullptr ? control->palette() : palette();
+    const QPalette& pal = control != nullptr ? control->palette() : palette();
     const COLORREF base = FromQColor(pal.color(QPalette::Base));
     dc->SetTextColor(FromQColor(pal.color(QPalette::Text)));
     dc->SetBkColor(base);

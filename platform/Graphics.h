@@ -45,8 +45,7 @@ private:
 
 class ImageAttributes {
 public:
-    Status SetColorMatrix(const ColorMatrix* matrix,
-                          ColorAdjustType type = ColorAdjustTypeDefault,
+    Status SetColorMatrix(const ColorMatrix* matrix, ColorAdjustType type = ColorAdjustTypeDefault,
                           ColorMatrixFlags flags = ColorMatrixFlagsDefault);
     const ColorMatrix* GetColorMatrix() const { return matrix_ ? &*matrix_ : nullptr; }
 
@@ -64,9 +63,8 @@ public:
     // The source rectangle of the picture (in pixels) into the destination rectangle, through the
     // attributes' colour matrix where they carry one. The part of the source rectangle outside
     // the picture adds nothing.
-    Status DrawImage(const Bitmap* image, const Rect& destination, int srcX, int srcY,
-                     int srcWidth, int srcHeight, Unit srcUnit,
-                     const ImageAttributes* attributes = nullptr);
+    Status DrawImage(const Bitmap* image, const Rect& destination, int srcX, int srcY, int srcWidth,
+                     int srcHeight, Unit srcUnit, const ImageAttributes* attributes = nullptr);
 
 private:
     CDC* dc_;

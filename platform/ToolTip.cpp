@@ -76,8 +76,8 @@ int CToolTipCtrl::ToolAt(const QWidget* window, const QPoint& point) const {
 }
 
 BOOL CToolTipCtrl::AddTool(CWnd* window, const QString& text, const CRect& rect, UINT id) {
-    if (!IsWindow() || window == nullptr || !window->IsWindow() ||
-        text.size() > kMaxTextLength || FindTool(window->GetSafeHwnd(), id) >= 0) {
+    if (!IsWindow() || window == nullptr || !window->IsWindow() || text.size() > kMaxTextLength ||
+        FindTool(window->GetSafeHwnd(), id) >= 0) {
         return FALSE;
     }
     tools_.push_back(Tool{window->GetSafeHwnd(), id, rect, text});

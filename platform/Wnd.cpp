@@ -13,9 +13,36 @@ namespace platform {
 
 namespace {
 
-// Which wrapper each bound window has; one user-interface thread reads and writes it.
-QHash<const QWidget*, CWnd*>& Bound() {
-    static QHash<const QWidget*, CWnd*> bound;
+// Which wrapper each bound window has; one user-interface thread reads and writes it. A paint
+// asks twice in a row for the same window (its colour and its draw request), so the last answer
+// is kept at hand.
+class BoundWindows {
+public:
+    CWnd* Find(const QWidget* window) {
+        if (window != lastWindow_) {
+            lastWindow_ = window;
+            lastWnd_ = bound_.value(window, nullptr);
+        }
+        return lastWnd_;
+    }
+    bool Contains(const QWidget* window) const { return bound_.contains(window); }
+    void Insert(const QWidget* window, CWnd* wnd) {
+        bound_.insert(window, wnd);
+        lastWindow_ = nullptr;
+    }
+    void Remove(const QWidget* window) {
+        bound_.remove(window);
+        lastWindow_ = nullptr;
+    }
+
+private:
+    QHash<const QWidget*, CWnd*> bound_;
+    const QWidget* lastWindow_ = nullptr;
+    CWnd* lastWnd_ = nullptr;
+};
+
+BoundWindows& Bound() {
+    static BoundWindows bound;
     return bound;
 }
 
@@ -80,19 +107,19 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::FromHandlePermanent(const QWidget* window) {
-    return window != nullptr ? Bound().value(window, nullptr) : nullptr;
+    return window != nullptr ? Bound().Find(window) : nullptr;
 }
 
 BOOL CWnd::SubclassWindow(QWidget* window) {
-    if (hwnd_ != nullptr || window == nullptr || Bound().contains(window)) {
+    if (hwnd_ != nullptr || window == nullptr || Bound().Contains(window)) {
         return FALSE;
     }
     hwnd_ = window;
-    Bound().insert(window, this);
+    Bound().Insert(window, this);
     const auto* button = qobject_cast<const QPushButton*>(window);
     style_ = button != nullptr && button->isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     connect(window, &QObject::destroyed, this, [this, window] {
-        Bound().remove(window);
+        Bound().Remove(window);
         Forget();
     });
     PreSubclassWindow();
@@ -112,7 +139,7 @@ QWidget* CWnd::UnsubclassWindow() {
     window->removeEventFilter(this);
     window->setMouseTracking(hadMouseTracking_);
     disconnect(window, &QObject::destroyed, this, nullptr);
-    Bound().remove(window);
+    Bound().Remove(window);
     Forget();
     return window;
 }
@@ -201,8 +228,9 @@ BOOL CWnd::Track(DWORD flags, DWORD hoverTime) {
     }
     trackFlags_ |= kinds;
     if (kinds & TME_HOVER) {
-        hoverTimer_.start(static_cast<int>(hoverTime == HOVER_DEFAULT ? kDefaultHoverTime
-                                                                      : std::min<DWORD>(hoverTime, 0x7FFFFFFF)));
+        hoverTimer_.start(static_cast<int>(hoverTime == HOVER_DEFAULT
+                                               ? kDefaultHoverTime
+                                               : std::min<DWORD>(hoverTime, 0x7FFFFFFF)));
     }
     if ((kinds & TME_LEAVE) && !hwnd_->rect().contains(lastMousePos_)) {
         // Already gone: the leave comes at once, as its own message.
@@ -263,9 +291,9 @@ bool CWnd::DeliverInput(QEvent* event) {
         case QEvent::Wheel: {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             msg.message = WM_MOUSEWHEEL;
-            msg.wParam = MouseKeyFlags(wheel->buttons(), wheel->modifiers()) |
-                         (static_cast<WPARAM>(static_cast<std::uint16_t>(wheel->angleDelta().y()))
-                          << 16);
+            msg.wParam =
+                MouseKeyFlags(wheel->buttons(), wheel->modifiers()) |
+                (static_cast<WPARAM>(static_cast<std::uint16_t>(wheel->angleDelta().y())) << 16);
             msg.pt = wheel->globalPosition().toPoint();
             msg.lParam = MAKELPARAM(msg.pt.x(), msg.pt.y());
             break;
@@ -300,8 +328,8 @@ bool CWnd::DeliverInput(QEvent* event) {
     }
     if (msg.message == WM_MOUSEMOVE) {
         passOn_ = false;
-        OnMouseMove(static_cast<UINT>(msg.wParam), CPoint(GET_X_LPARAM(msg.lParam),
-                                                          GET_Y_LPARAM(msg.lParam)));
+        OnMouseMove(static_cast<UINT>(msg.wParam),
+                    CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
         return !passOn_;
     }
     return false;
@@ -336,8 +364,8 @@ bool CWnd::eventFilter(QObject* watched, QEvent* event) {
 
 CClientDC::CClientDC(QWidget* window) {
     CreateCompatibleDC(nullptr);
-    if (window == nullptr || !picture_.CreateCompatibleBitmap(this, window->width(),
-                                                              window->height())) {
+    if (window == nullptr ||
+        !picture_.CreateCompatibleBitmap(this, window->width(), window->height())) {
         return;
     }
     SelectObject(&picture_);

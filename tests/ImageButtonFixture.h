@@ -62,8 +62,9 @@ inline QImage Noise(int width, int height, int seed) {
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, qRgb((x * 37 + y * 11 + seed * 53) % 230,
-                                      (x * 5 + y * 71 + seed * 17) % 230, (x * y + seed) % 230));
+            image.setPixel(x, y,
+                           qRgb((x * 37 + y * 11 + seed * 53) % 230,
+                                (x * 5 + y * 71 + seed * 17) % 230, (x * y + seed) % 230));
         }
     }
     return image;

@@ -17,6 +17,12 @@ public:
         QRect target;
         QSize size;  // of the part of the picture drawn
         QPainter::CompositionMode mode;
+        bool opaque;  // the picture has no alpha channel
+        // Whether what was there is replaced, not blended with.
+        bool Replaces() const {
+            return mode == QPainter::CompositionMode_Source ||
+                   (opaque && mode == QPainter::CompositionMode_SourceOver);
+        }
     };
 
     RecordingPaintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
@@ -28,12 +34,12 @@ public:
             mode_ = changed.compositionMode();
         }
     }
-    void drawImage(const QRectF& r, const QImage&, const QRectF& sr,
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
                    Qt::ImageConversionFlags) override {
-        pictures.push_back({r.toRect(), sr.size().toSize(), mode_});
+        pictures.push_back({r.toRect(), sr.size().toSize(), mode_, !image.hasAlphaChannel()});
     }
-    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF& sr) override {
-        pictures.push_back({r.toRect(), sr.size().toSize(), mode_});
+    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& sr) override {
+        pictures.push_back({r.toRect(), sr.size().toSize(), mode_, !pixmap.hasAlphaChannel()});
     }
     void drawRects(const QRect*, int) override { ++otherCalls; }
     void drawRects(const QRectF*, int) override { ++otherCalls; }

@@ -17,7 +17,7 @@ TEST(ColorMatrix, BrightenRaisesEachColourAndLeavesAlpha) {
         int in, out;
     };
     // 1.05 × c + 0.05: 0 → 0.05, about 0.5 → 0.575, and from about 0.905 up everything is 1.
-    const Case cases[] = {{0, 13}, {128, 147}, {127, 146}, {200, 223},
+    const Case cases[] = {{0, 13},    {128, 147}, {127, 146}, {200, 223},
                           {230, 254}, {231, 255}, {255, 255}};
     for (const Case c : cases) {
         SCOPED_TRACE(c.in);
@@ -39,11 +39,8 @@ TEST(ColorMatrix, GreyTakesTheWeightedSumOfTheThreeColours) {
     };
     const Case cases[] = {
         {qRgb(255, 0, 0), 77},  // 0.3
-        {qRgb(0, 255, 0), 150},
-        {qRgb(0, 0, 255), 28},
-        {qRgb(255, 255, 255), 255},
-        {qRgb(0, 0, 0), 0},
-        {qRgb(100, 160, 200), 146},  // 30 + 94.4 + 22
+        {qRgb(0, 255, 0), 150}, {qRgb(0, 0, 255), 28},      {qRgb(255, 255, 255), 255},
+        {qRgb(0, 0, 0), 0},     {qRgb(100, 160, 200), 146},  // 30 + 94.4 + 22
     };
     for (const Case c : cases) {
         SCOPED_TRACE(c.grey);

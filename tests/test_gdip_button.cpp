@@ -182,9 +182,9 @@ TEST_F(Building, NothingWithoutAMainImageAndEverythingOnceThereIsOne) {
     ASSERT_TRUE(gdip.LoadMainImage(Write(Noise(64, 64, 7))));
     Grab();
     EXPECT_TRUE(gdip.m_bSurfacesReady);
-    for (CDC* built : {&gdip.m_dcBackdrop, &gdip.m_dcNormal, &gdip.m_dcPressed, &gdip.m_dcHot,
-                       &gdip.m_dcDisabled, &gdip.m_dcAltNormal, &gdip.m_dcAltPressed,
-                       &gdip.m_dcAltHot}) {
+    for (CDC* built :
+         {&gdip.m_dcBackdrop, &gdip.m_dcNormal, &gdip.m_dcPressed, &gdip.m_dcHot,
+          &gdip.m_dcDisabled, &gdip.m_dcAltNormal, &gdip.m_dcAltPressed, &gdip.m_dcAltHot}) {
         EXPECT_NE(built->GetSafeHdc(), nullptr);
     }
 }
@@ -228,7 +228,7 @@ TEST_F(Building, ThePaintIsOneBlockCopyAndTheEraseDrawsNothing) {
         const auto after = paint();
         ASSERT_EQ(after.pictures.size(), 1u);
         EXPECT_EQ(after.pictures[0].target, QRect(0, 0, kSize, kSize));
-        EXPECT_EQ(after.pictures[0].mode, QPainter::CompositionMode_Source);
+        EXPECT_TRUE(after.pictures[0].Replaces());
         EXPECT_EQ(after.otherCalls, 0);
     }
 }
@@ -247,8 +247,8 @@ protected:
     enum Look { Normal, Pressed, Hot, Disabled, AltNormal, AltPressed, AltHot, None };
 
     CDC& Surface(Look look) {
-        CDC* surfaces[] = {&gdip.m_dcNormal,    &gdip.m_dcPressed,    &gdip.m_dcHot,
-                           &gdip.m_dcDisabled,  &gdip.m_dcAltNormal, &gdip.m_dcAltPressed,
+        CDC* surfaces[] = {&gdip.m_dcNormal,   &gdip.m_dcPressed,   &gdip.m_dcHot,
+                           &gdip.m_dcDisabled, &gdip.m_dcAltNormal, &gdip.m_dcAltPressed,
                            &gdip.m_dcAltHot};
         return *surfaces[look];
     }
@@ -301,9 +301,9 @@ TEST_F(DrawTable, EachStateShowsItsLook) {
         {false, false, true, true, true, Disabled, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "toggle " << c.toggle << " alt " << c.altBefore
-                                          << " over " << c.over << " pressed " << c.pressed
-                                          << " disabled " << c.disabled);
+        SCOPED_TRACE(::testing::Message()
+                     << "toggle " << c.toggle << " alt " << c.altBefore << " over " << c.over
+                     << " pressed " << c.pressed << " disabled " << c.disabled);
         gdip.m_bToggleMode = c.toggle;
         gdip.m_bAltCurrent = c.altBefore;
         gdip.m_bMouseOver = c.over;

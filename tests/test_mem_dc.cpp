@@ -91,8 +91,8 @@ TEST(MemDC, AreaAwayFromTheOriginSharesTheTargetsCoordinates) {
 
 TEST(MemDC, AnAreaWithNoWidthOrHeightCopiesNothing) {
     for (const CRect area : {CRect(10, 10, 10, 50), CRect(10, 10, 60, 10), CRect(30, 30, 20, 40)}) {
-        SCOPED_TRACE(::testing::Message() << area.left << "," << area.top << "," << area.right
-                                        << "," << area.bottom);
+        SCOPED_TRACE(::testing::Message()
+                     << area.left << "," << area.top << "," << area.right << "," << area.bottom);
         RecordingPaintDevice device(QSize(100, 80));
         QPainter painter(&device);
         CDC dc(&painter);
@@ -129,7 +129,7 @@ TEST(MemDC, ExactlyOneCopyOfExactlyTheAreaAtDestruction) {
         const auto& copy = device.engine().pictures.front();
         EXPECT_EQ(copy.target, area.ToQRect());
         EXPECT_EQ(copy.size, area.ToQRect().size());
-        EXPECT_EQ(copy.mode, QPainter::CompositionMode_Source);
+        EXPECT_TRUE(copy.Replaces());
         EXPECT_EQ(device.engine().otherCalls, 0);
     }
 }

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         QImage (*draw)();
     };
     const Picture pictures[] = {
-        {"plain.png", makeart::examplePlain},         {"tip.png", makeart::exampleTip},
-        {"toggle.png", makeart::exampleToggle},       {"toggle_on.png", makeart::exampleToggleOn},
+        {"plain.png", makeart::examplePlain},       {"tip.png", makeart::exampleTip},
+        {"toggle.png", makeart::exampleToggle},     {"toggle_on.png", makeart::exampleToggleOn},
         {"disabled.png", makeart::exampleDisabled},
     };
     for (const Picture& p : pictures) {
