@@ -183,5 +183,75 @@ TEST(MemDC, APdfPageStaysOpenAfterASurfaceOverIt) {
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
 }
 
+// Block copies between contexts, whatever the pictures hold.
+TEST(BlockCopy, ReplacesWhatWasThereClearPixelsTooAndLeavesThePainterAsItWas) {
+    QImage source(4, 4, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    source.setPixel(1, 1, qRgba(0, 0, 255, 255));
+    QPainter sourcePainter(&source);
+    CDC from(&sourcePainter);
+
+    QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
+    target.fill(qRgb(255, 0, 0));
+    QPainter painter(&target);
+    CDC to(&painter);
+    EXPECT_TRUE(to.BitBlt(2, 2, 4, 4, &from, 0, 0, platform::SRCCOPY));
+    EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
+    painter.end();
+    EXPECT_EQ(target.pixel(2, 2), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(target.pixel(3, 3), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(6, 6), qRgb(255, 0, 0));
+}
+
+TEST(BlockCopy, OnlyThePartOfTheSourceOnItsPictureIsCopied) {
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    platform::CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, 4, 4));
+    EXPECT_EQ(memory.SelectObject(&bitmap), nullptr);
+    memory.FillSolidRect(CRect(0, 0, 4, 4), kGreen);
+
+    QImage target = Target();
+    QPainter painter(&target);
+    CDC dc(&painter);
+    // Two columns and two rows of the wanted rectangle lie before the picture.
+    EXPECT_TRUE(dc.BitBlt(10, 10, 6, 6, &memory, -2, -2, platform::SRCCOPY));
+    painter.end();
+    EXPECT_EQ(Changed(target), QRect(12, 12, 4, 4));
+    EXPECT_EQ(target.pixel(12, 12), Rgb(kGreen));
+}
+
+TEST(BlockCopy, WithinOnePictureTheAreasMayOverlap) {
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    platform::CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, 8, 1));
+    memory.SelectObject(&bitmap);
+    for (int x = 0; x < 8; ++x) {
+        memory.FillSolidRect(CRect(x, 0, x + 1, 1), RGB(x * 10, 0, 0));
+    }
+    EXPECT_TRUE(memory.BitBlt(1, 0, 7, 1, &memory, 0, 0, platform::SRCCOPY));
+    for (int x = 1; x < 8; ++x) {
+        EXPECT_EQ(memory.GetPixel(x, 0), RGB((x - 1) * 10, 0, 0)) << x;
+    }
+}
+
+TEST(BlockCopy, NothingWithoutAPictureToReadOrSomewhereToDraw) {
+    CDC none;
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));  // no bitmap selected yet
+    QImage target = Target();
+    QPainter painter(&target);
+    CDC dc(&painter);
+    EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, &memory, 0, 0, platform::SRCCOPY));
+    EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, &none, 0, 0, platform::SRCCOPY));
+    EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, nullptr, 0, 0, platform::SRCCOPY));
+    EXPECT_FALSE(none.BitBlt(0, 0, 4, 4, &dc, 0, 0, platform::SRCCOPY));
+    EXPECT_EQ(memory.GetPixel(0, 0), platform::CLR_INVALID);
+    painter.end();
+    EXPECT_EQ(Changed(target), QRect());
+}
+
 }  // namespace
 }  // namespace zintra
