@@ -59,12 +59,14 @@ shot() {  # NAME
     desk_window_shot "$win" "$shots/$1.png" || desk_die "the window never settled for the '$1' picture"
 }
 
-# Takes screenshots until pixel (X, Y) is no longer BEFORE; the last is NAME.
-shot_until_changed() {  # NAME X Y BEFORE
+# Takes screenshots until pixel (X, Y) is within TOLERANCE of EXPECTED in each channel; the last
+# is NAME. A state the program passes through on the way (a press before its release) does not
+# end the wait.
+shot_until_near() {  # NAME X Y EXPECTED TOLERANCE
     local tries=50
     while ((tries-- > 0)); do
         shot "$1"
-        [ "$(desk_pixel "$shots/$1.png" "$2" "$3")" != "$4" ] && return 0
+        rgb_near "$(desk_pixel "$shots/$1.png" "$2" "$3")" "$4" "$5" && return 0
         sleep 0.1
     done
     return 1
@@ -116,8 +118,8 @@ desk_check_eq "(a) leaves the gradient in its clear corner" "$(gradient_at "$a_x
     "$(desk_pixel "$shots/rest.png" "$a_x" "$a_y")"
 
 xdotool mousemove --window "$win" $((a_x + 32)) $((a_y + 40))
-shot_until_changed a-hot $((a_x + 8)) $((a_y + 20)) "$(desk_pixel "$shots/rest.png" $((a_x + 8)) $((a_y + 20)))" ||
-    desk_fail "(a) did not change under the pointer"
+shot_until_near a-hot $((a_x + 8)) $((a_y + 20)) "$(brightened "$(art_colour plain.png 8 20)")" 1 ||
+    desk_fail "(a) did not brighten under the pointer"
 for spot in "${a_spots[@]}"; do
     read -r px py <<<"$spot"
     check_near "(a) brightened at $px,$py" "$(brightened "$(art_colour plain.png "$px" "$py")")" \
@@ -125,8 +127,8 @@ for spot in "${a_spots[@]}"; do
 done
 
 xdotool mousedown 1
-shot_until_changed a-held $((a_x + 8)) $((a_y + 20)) "$(desk_pixel "$shots/a-hot.png" $((a_x + 8)) $((a_y + 20)))" ||
-    desk_fail "(a) did not change when held"
+shot_until_near a-held $((a_x + 9)) $((a_y + 21)) "$(art_colour plain.png 8 20)" 0 ||
+    desk_fail "(a) did not shift when held"
 for spot in "${a_spots[@]}"; do
     read -r px py <<<"$spot"
     desk_check_eq "(a) held: the picture's $px,$py one pixel right and down" \
@@ -150,15 +152,17 @@ shot c-rest
 desk_check_eq "(c) at rest shows its first picture" "$off" \
     "$(desk_pixel "$shots/c-rest.png" $((c_x + 10)) $((c_y + 28)))"
 xdotool mousemove --window "$win" $((c_x + 30)) $((c_y + 30))
-shot_until_changed c-hot $((c_x + 10)) $((c_y + 28)) "$off" || desk_fail "(c) did not change under the pointer"
+shot_until_near c-hot $((c_x + 10)) $((c_y + 28)) "$(brightened "$off")" 1 ||
+    desk_fail "(c) did not brighten under the pointer"
 xdotool click 1
-shot_until_changed c-clicked $((c_x + 10)) $((c_y + 28)) "$(desk_pixel "$shots/c-hot.png" $((c_x + 10)) $((c_y + 28)))" ||
-    desk_fail "(c) did not change when clicked"
-check_near "(c) after a click: the other picture, brightened under the pointer" \
-    "$(brightened "$on")" "$(desk_pixel "$shots/c-clicked.png" $((c_x + 10)) $((c_y + 28)))"
+if shot_until_near c-clicked $((c_x + 10)) $((c_y + 28)) "$(brightened "$on")" 1; then
+    desk_pass "(c) after a click: the other picture, brightened under the pointer"
+else
+    desk_fail "(c) after a click: not the other picture brightened, but $(desk_pixel "$shots/c-clicked.png" $((c_x + 10)) $((c_y + 28)))"
+fi
 desk_park_pointer
-shot_until_changed c-on $((c_x + 10)) $((c_y + 28)) "$(desk_pixel "$shots/c-clicked.png" $((c_x + 10)) $((c_y + 28)))" ||
-    desk_fail "(c) did not change when the pointer left"
+shot_until_near c-on $((c_x + 10)) $((c_y + 28)) "$on" 0 ||
+    desk_fail "(c) did not settle on the other picture when the pointer left"
 desk_check_eq "(c) after a click, pointer away: the other picture" "$on" \
     "$(desk_pixel "$shots/c-on.png" $((c_x + 10)) $((c_y + 28)))"
 desk_check_eq "(c) the other picture is smaller: the gradient beyond it" \
