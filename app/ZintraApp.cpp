@@ -1,6 +1,7 @@
 #include "app/ZintraApp.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "ui/ZintraDlg.h"
 
@@ -11,6 +12,9 @@ platform::BOOL CzintraApp::InitInstance() {
     // One look on every desktop: the skin paints the main window, and the About box and message
     // boxes keep the same plain style everywhere.
     QApplication::setStyle(QStringLiteral("Fusion"));
+    // The desktop entry's name: taskbars group the window with its entry by it, and on Wayland it
+    // is the window's application id. The window class stays the program's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZINTRA_APP_ID));
     CzintraDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -1,5 +1,7 @@
 #include "platform/DC.h"
 
+#include <QPaintEngine>
+
 namespace platform {
 
 int GetSystemMetrics(int index) {
@@ -50,16 +52,35 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
     return drawn.height();
 }
 
+qreal CDC::DevicePixelRatio() const {
+    // The engine's device is where the pixels go, also when a widget's paint is redirected into
+    // a picture (QWidget::render, grab).
+    const QPaintEngine* engine = painter_ != nullptr ? painter_->paintEngine() : nullptr;
+    return engine != nullptr && engine->paintDevice() != nullptr
+               ? engine->paintDevice()->devicePixelRatio()
+               : 1.0;
+}
+
 void CDC::DrawImage(const QImage& image, int x, int y, int width, int height) {
-    if (IsValid() && !image.isNull()) {
-        if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver) {
-            painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        if (image.width() == width && image.height() == height) {
-            painter_->drawImage(QPoint(x, y), image);  // no scaling: the painter's fast path
-        } else {
-            painter_->drawImage(QRect(x, y, width, height), image);
-        }
+    if (!IsValid() || image.isNull()) {
+        return;
+    }
+    if (painter_->compositionMode() != QPainter::CompositionMode_SourceOver) {
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    // An image made for another density is resampled smoothly rather than pixel by pixel.
+    const bool resample = image.devicePixelRatio() != DevicePixelRatio();
+    const bool wasSmooth = painter_->testRenderHint(QPainter::SmoothPixmapTransform);
+    if (resample && !wasSmooth) {
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
+    if (image.deviceIndependentSize() == QSizeF(width, height)) {
+        painter_->drawImage(QPoint(x, y), image);  // its own size: the painter's fast path
+    } else {
+        painter_->drawImage(QRect(x, y, width, height), image);
+    }
+    if (resample && !wasSmooth) {
+        painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
 }
 

@@ -1,6 +1,10 @@
 // A device context over QPainter: the drawing state (text colour, background colour and mode,
 // selected brush) and the few drawing calls the handlers make, with the framework's meaning.
+// A memory context paints into the bitmap selected into it (a QImage), and block copies read
+// from such a bitmap.
 #pragma once
+
+#include <memory>
 
 #include <QIcon>
 #include <QImage>
@@ -29,15 +33,79 @@ private:
 };
 using HBRUSH = const CBrush*;
 
+class CDC;
+
+// A bitmap compatible with a device context: opaque RGB pixels, black when made.
+// The pixels are shared with every memory context the bitmap is selected into, and live as long
+// as any of them or the bitmap holds them.
+class CBitmap {
+public:
+    CBitmap() = default;
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+
+    // False, and nothing made, for a width or height below 1.
+    BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
+    // Lets go of the pixels; a context they are selected into keeps them.
+    BOOL DeleteObject();
+    bool IsMade() const { return image_ != nullptr; }
+    QSize GetSize() const { return image_ != nullptr ? image_->size() : QSize(); }
+
+private:
+    friend class CDC;
+    std::shared_ptr<QImage> image_;
+};
+
+// Block-copy raster operation: the source as it is.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+// Clip-box kinds.
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
 class CDC {
 public:
+    // Holds no context until one is made or attached.
+    CDC() = default;
     explicit CDC(QPainter* painter) : painter_(painter) {}
-    virtual ~CDC() = default;
+    virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
     QPainter* Painter() const { return painter_; }
     bool IsValid() const { return painter_ != nullptr && painter_->isActive(); }
+    // Device pixels per logical pixel of what is drawn on: 2 on a screen of twice the density.
+    qreal DevicePixelRatio() const;
+
+    // The context itself; null when the object holds none.
+    QPainter* GetSafeHdc() const { return painter_; }
+    // Takes a context that someone else owns and ends; Detach gives it back.
+    BOOL Attach(QPainter* painter);
+    QPainter* Detach();
+    BOOL IsPrinting() const { return m_bPrinting; }
+
+    // A memory context, which draws into the bitmap selected into it and into nothing before
+    // one is. Its logical coordinates start as the bitmap's pixels.
+    BOOL CreateCompatibleDC(CDC* dc);
+    // Releases a memory context together with its hold on the selected bitmap.
+    BOOL DeleteDC();
+    // Gives the bitmap selected before, or null when there was none; selecting null selects
+    // nothing. A bitmap that another painter is drawing into is not taken.
+    CBitmap* SelectObject(CBitmap* bitmap);
+    // The logical point that the bitmap's first pixel stands for; gives the previous one.
+    CPoint SetWindowOrg(int x, int y);
+    CPoint GetWindowOrg() const { return windowOrg_; }
+
+    // The part of the drawing surface that drawing can reach, in logical coordinates.
+    int GetClipBox(CRect* rect) const;
+    // Copies width x height pixels from the source's logical (xSrc, ySrc) to (x, y), replacing
+    // what was there (SRCCOPY, the only operation). The source must have pixels to read: a
+    // memory context with a bitmap, or a context over a picture. Nothing happens for an empty
+    // width or height; the part of the source outside its picture is left out.
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
+    // CLR_INVALID outside the picture, or where there is no picture to read.
+    COLORREF GetPixel(int x, int y) const;
 
     COLORREF SetTextColor(COLORREF c) { return std::exchange(textColor_, c); }
     COLORREF GetTextColor() const { return textColor_; }
@@ -57,13 +125,27 @@ public:
     // One line, centred both ways when asked, clipped to the rectangle; '&' underlines the next
     // character and "&&" shows one '&'. Gives the height of the text.
     int DrawText(const QString& text, const CRect& rect, UINT format);
-    // Source-over, blended by the image's alpha.
+    // Source-over, blended by the image's alpha. Sizes are logical: an image made for the
+    // device's density (its device pixel ratio) lands on the device pixel for pixel.
     void DrawImage(const QImage& image, int x, int y, int width, int height);
     // The icon at the standard icon size with its top-left corner at (x, y).
     BOOL DrawIcon(int x, int y, const QIcon& icon);
 
+    // Set on a context over a print device: drawing goes straight to the page.
+    BOOL m_bPrinting = FALSE;
+
 private:
-    QPainter* painter_;
+    // The picture this context reads from, and the device point of its logical origin.
+    const QImage* SourceImage(QPoint* deviceOrigin) const;
+    BOOL BitBltImage(const QPoint& to, const QImage& picture, const QRect& from, bool whole);
+    void BeginOnSurface();
+
+    QPainter* painter_ = nullptr;
+    // A memory context's own painter and the pixels selected into it.
+    std::unique_ptr<QPainter> memoryPainter_;
+    std::shared_ptr<QImage> surface_;
+    CBitmap previousSelection_;  // what SelectObject hands back
+    CPoint windowOrg_;
     COLORREF textColor_ = RGB(0, 0, 0);
     COLORREF bkColor_ = RGB(255, 255, 255);
     int bkMode_ = OPAQUE;

@@ -10,6 +10,7 @@
 
 #include "platform/App.h"
 #include "platform/Modal.h"
+#include "platform/Wnd.h"
 
 namespace platform {
 
@@ -113,8 +114,14 @@ void CDialogEx::OnPaint() {
     CPaintDC dc(this);
 }
 
-HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT) {
-    const QPalette pal = control != nullptr ? control->palette() : palette();
+HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT kind) {
+    // A control with a wrapper of its own answers for itself first.
+    if (CWnd* wnd = CWnd::FromHandlePermanent(control)) {
+        if (const HBRUSH reflected = wnd->CtlColor(dc, kind)) {
+            return reflected;
+        }
+    }
+    const QPalette& pal = control != nullptr ? control->palette() : palette();
     const COLORREF base = FromQColor(pal.color(QPalette::Base));
     dc->SetTextColor(FromQColor(pal.color(QPalette::Text)));
     dc->SetBkColor(base);
@@ -122,7 +129,11 @@ HBRUSH CDialogEx::OnCtlColor(CDC* dc, QWidget* control, UINT) {
     return &defaultBrush_;
 }
 
-void CDialogEx::OnDrawItem(int, DRAWITEMSTRUCT*) {}
+void CDialogEx::OnDrawItem(int, DRAWITEMSTRUCT* item) {
+    if (auto* button = qobject_cast<CButton*>(CWnd::FromHandlePermanent(item->hwndItem))) {
+        button->DrawItem(item);
+    }
+}
 void CDialogEx::OnLButtonDown(UINT, CPoint) {
     Default();
 }

@@ -14,7 +14,15 @@ void SetResourceRoot(const QString& root) {
 }
 
 QByteArray FindResource(int id, const QString& type) {
-    QFile file(resourceRoot + QLatin1Char('/') + type + QLatin1Char('/') + QString::number(id));
+    return FindResource(id, type, 1);
+}
+
+QByteArray FindResource(int id, const QString& type, int scale) {
+    QString path = resourceRoot + QLatin1Char('/') + type + QLatin1Char('/') + QString::number(id);
+    if (scale != 1) {
+        path += QStringLiteral("@%1x").arg(scale);
+    }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }

@@ -9,6 +9,9 @@ namespace platform {
 
 // Empty when there is no such resource.
 QByteArray FindResource(int id, const QString& type);
+// The same resource made for a screen of `scale` times the density ("136@2x"); scale 1 is the
+// plain one.
+QByteArray FindResource(int id, const QString& type, int scale);
 QIcon LoadIcon(int id);
 
 // Tests point the root elsewhere to see how the program copes with missing resources.

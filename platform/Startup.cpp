@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "platform/App.h"
+#include "platform/EndSignals.h"
 
 namespace platform {
 
@@ -75,6 +76,7 @@ int CWinApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setApplicationName(m_pszAppName);
+    EndOnTerminationSignals();
     InitInstance();
     return 0;
 }

@@ -18,9 +18,12 @@ namespace platform {
 #ifdef ZINTRA_X11_MOVES
 namespace {
 
+// Null unless the program runs on X11: on Wayland, say, nothing here runs.
 xcb_connection_t* X11Connection() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                   : nullptr;
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 

@@ -5,10 +5,15 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libxcb1-dev fonts-nanum xdg-utils)
+          libxcb1-dev fonts-nanum xdg-utils qt6-wayland)
 test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev
            xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux
-           python3 curl)
+           qt6-svg-dev
+           desktop-file-utils appstream
+           dpkg-dev file lintian
+           chromium python3 curl iproute2 procps
+           dbus dbus-bin at-spi2-core python3-pyatspi
+           weston)
 
 want=("${run_pkgs[@]}")
 if [ "${1:-run}" = test ]; then

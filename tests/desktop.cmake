@@ -13,9 +13,46 @@ add_executable(show_message_box desktop/show_message_box.cpp)
 target_link_libraries(show_message_box PRIVATE Qt6::Widgets)
 
 set(desktop_pictures ${CMAKE_CURRENT_BINARY_DIR}/desktop-pictures)
-foreach(name start download other_name escape about caption pixels)
+foreach(name start download other_name escape about caption pixels accessibility wayland)
     add_test(NAME desktop_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
     set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()
+
+add_test(NAME desktop_scale2
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/scale2.sh $<TARGET_FILE:zintra>
+        $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures}
+        ${PROJECT_SOURCE_DIR}/res)
+set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop TIMEOUT 300)
+
+# The whole journey runs on an installed copy whose media host is a web server of the test's own
+# on a loopback port. The host is fixed when a copy is built, so that copy is a build of its own:
+# the program alone, configured like this one but for the host.
+set(ZINTRA_JOURNEY_MEDIA_HOST "127.0.0.1:39417" CACHE STRING
+    "Loopback host and port of the end-to-end test's web server, built into its copy")
+include(ExternalProject)
+ExternalProject_Add(zintra_journey_copy
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/journey-copy
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS
+        -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+        -DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}
+        -DZINTRA_LINKTAG_HOST=${ZINTRA_LINKTAG_HOST}
+        -DZINTRA_MEDIA_HOST=${ZINTRA_JOURNEY_MEDIA_HOST}
+        -DZINTRA_SANITIZE=${ZINTRA_SANITIZE}
+        -DZINTRA_WERROR=${ZINTRA_WERROR}
+        -DZINTRA_BUILD_TESTS=OFF
+        -DZINTRA_BUILD_BENCH=OFF
+        -DZINTRA_BUILD_TOOLS=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zintra
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+add_test(NAME desktop_journey
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/journey.sh
+        ${CMAKE_BINARY_DIR}/journey-copy/app/zintra $<TARGET_FILE:show_message_box>
+        $<TARGET_FILE:grab_main_window> ${desktop_pictures} ${CMAKE_BINARY_DIR}/journey-copy
+        ${ZINTRA_JOURNEY_MEDIA_HOST})
+set_tests_properties(desktop_journey PROPERTIES LABELS desktop TIMEOUT 300)

@@ -5,13 +5,19 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/Resources.h"
 
 namespace {
 
@@ -80,11 +86,22 @@ struct Picture {
 };
 
 const Picture kPictures[] = {
-    {":/PNG/136", "title.png", 397, 89},
-    {":/PNG/137", "close.png", 12, 11},
-    {":/PNG/140", "minimize.png", 20, 20},
-    {":/ICON/128", "icon.png", 64, 64},
+    {":/PNG/136", "title.png", 397, 89},         {":/PNG/137", "close.png", 12, 11},
+    {":/PNG/140", "minimize.png", 20, 20},       {":/ICON/128", "icon.png", 64, 64},
+    {":/PNG/136@2x", "title@2x.png", 794, 178},  {":/PNG/137@2x", "close@2x.png", 24, 22},
+    {":/PNG/140@2x", "minimize@2x.png", 40, 40},
 };
+
+// The icon at the other sizes a launcher asks for; installed, not among the program's resources.
+struct IconFile {
+    const char* file;
+    int size;
+};
+const IconFile kIconFiles[] = {{"icon-48.png", 48}, {"icon-128.png", 128}, {"icon-256.png", 256}};
+
+QImage resFileImage(const char* file) {
+    return decode(readAll(QStringLiteral(ZINTRA_RES_DIR "/") + QString::fromLatin1(file)));
+}
 
 TEST(ArtResources, EachPictureIsAnEightBitRgbaPngOfItsSize) {
     for (const Picture& p : kPictures) {
@@ -105,6 +122,31 @@ TEST(ArtResources, EachPictureIsAnEightBitRgbaPngOfItsSize) {
     }
 }
 
+// Every picture id in the program's one table of ids (IDB_ for pictures, IDR_ for the icon) is
+// found among the linked resources under that number and decodes.
+TEST(ArtResources, EveryIdInTheTableResolvesToADecodablePicture) {
+    QFile table(QStringLiteral(ZINTRA_RES_DIR "/resource.h"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression define(QStringLiteral("^#define (ID([BR])_\\w+) +(\\d+)$"));
+    QStringList checked;
+    while (!table.atEnd()) {
+        const QRegularExpressionMatch m =
+            define.match(QString::fromLatin1(table.readLine()).trimmed());
+        if (!m.hasMatch()) {
+            continue;
+        }
+        SCOPED_TRACE(m.captured(1).toStdString());
+        const QString type = m.captured(2) == u"B" ? QStringLiteral("PNG") : QStringLiteral("ICON");
+        const QByteArray bytes = platform::FindResource(m.captured(3).toInt(), type);
+        ASSERT_FALSE(bytes.isEmpty()) << "no " << type.toStdString() << " resource";
+        EXPECT_FALSE(QImage::fromData(bytes).isNull()) << "does not decode";
+        checked << m.captured(1);
+    }
+    for (const char* id : {"IDB_TITLE", "IDB_CLOSE", "IDB_MINIMIZE", "IDR_MAINFRAME"}) {
+        EXPECT_TRUE(checked.contains(QLatin1String(id))) << id << " not read from the table";
+    }
+}
+
 // WCAG contrast ratio of two sRGB colours.
 double contrast(QRgb a, QRgb b) {
     const auto luminance = [](QRgb c) {
@@ -120,35 +162,171 @@ double contrast(QRgb a, QRgb b) {
 }
 
 TEST(TitleBanner, DrawsOnlyInsideItsAreaWithSoftEdgesAndLegibleColours) {
-    const QImage banner = resourceImage(":/PNG/136");
-    ASSERT_EQ(banner.size(), QSize(397, 89));
-    const QRect area(QPoint(1, 2), QPoint(376, 73));
-    // Where the window lays its minimize and close glyphs over the banner (the banner sits at
-    // (5, 7), the glyphs at (345, 4) and (370, 10)).
-    const QRect underGlyphs[] = {QRect(340, -3, 20, 20), QRect(365, 3, 12, 11)};
-    const QRgb background = qRgb(45, 45, 48);
-    int visible = 0;
-    int partial = 0;
-    for (int y = 0; y < banner.height(); ++y) {
-        for (int x = 0; x < banner.width(); ++x) {
-            const QRgb px = banner.pixel(x, y);
-            if (qAlpha(px) == 0) {
-                continue;
+    struct Banner {
+        const char* resource;
+        int scale;
+    };
+    for (const Banner& b : {Banner{":/PNG/136", 1}, Banner{":/PNG/136@2x", 2}}) {
+        SCOPED_TRACE(b.resource);
+        const int k = b.scale;
+        const QImage banner = resourceImage(b.resource);
+        ASSERT_EQ(banner.size(), QSize(397 * k, 89 * k));
+        const QRect area(QPoint(1 * k, 2 * k), QPoint(377 * k - 1, 74 * k - 1));
+        // Where the window lays its minimize and close glyphs over the banner (the banner sits
+        // at (5, 7), the glyphs at (345, 4) and (370, 10)).
+        const QRect underGlyphs[] = {QRect(340 * k, -3 * k, 20 * k, 20 * k),
+                                     QRect(365 * k, 3 * k, 12 * k, 11 * k)};
+        const QRgb background = qRgb(45, 45, 48);
+        int visible = 0;
+        int partial = 0;
+        for (int y = 0; y < banner.height(); ++y) {
+            for (int x = 0; x < banner.width(); ++x) {
+                const QRgb px = banner.pixel(x, y);
+                if (qAlpha(px) == 0) {
+                    continue;
+                }
+                ++visible;
+                partial += qAlpha(px) < 255 ? 1 : 0;
+                ASSERT_TRUE(area.contains(x, y)) << "visible pixel at " << x << "," << y;
+                for (const QRect& glyph : underGlyphs) {
+                    ASSERT_FALSE(glyph.contains(x, y)) << "under a glyph at " << x << "," << y;
+                }
+                if (qAlpha(px) == 255) {
+                    EXPECT_GE(contrast(px, background), 4.5) << "dim pixel at " << x << "," << y;
+                }
             }
-            ++visible;
-            partial += qAlpha(px) < 255 ? 1 : 0;
-            ASSERT_TRUE(area.contains(x, y)) << "visible pixel at " << x << "," << y;
-            for (const QRect& glyph : underGlyphs) {
-                ASSERT_FALSE(glyph.contains(x, y)) << "under a glyph at " << x << "," << y;
+        }
+        EXPECT_GT(visible, 2000 * k * k);
+        EXPECT_GT(partial, 500 * k);
+        EXPECT_LT(partial, visible);
+    }
+}
+
+// Each 2x pixel block averaged (premultiplied, as it would blend) into one pixel.
+QImage halve(const QImage& image) {
+    const QImage pre = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage half(pre.width() / 2, pre.height() / 2, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < half.height(); ++y) {
+        for (int x = 0; x < half.width(); ++x) {
+            int sum[4] = {};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const QRgb px = pre.pixel(2 * x + dx, 2 * y + dy);
+                    sum[0] += qRed(px);
+                    sum[1] += qGreen(px);
+                    sum[2] += qBlue(px);
+                    sum[3] += qAlpha(px);
+                }
             }
-            if (qAlpha(px) == 255) {
-                EXPECT_GE(contrast(px, background), 4.5) << "dim pixel at " << x << "," << y;
+            half.setPixel(
+                x, y,
+                qRgba((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4, (sum[3] + 2) / 4));
+        }
+    }
+    return half;
+}
+
+// The largest difference in any channel between two premultiplied pictures of one size, and
+// the mean difference over all channels.
+struct Closeness {
+    int largest = 0;
+    double mean = 0;
+};
+Closeness closeness(const QImage& a, const QImage& b) {
+    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Closeness c;
+    double total = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        for (int x = 0; x < pa.width(); ++x) {
+            const QRgb p = pa.pixel(x, y);
+            const QRgb q = pb.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q),
+                                qAlpha(p) - qAlpha(q)}) {
+                c.largest = std::max(c.largest, std::abs(d));
+                total += std::abs(d);
             }
         }
     }
-    EXPECT_GT(visible, 2000);
-    EXPECT_GT(partial, 500);
-    EXPECT_LT(partial, visible);
+    c.mean = total / (4.0 * pa.width() * pa.height());
+    return c;
+}
+
+int partlyTransparent(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(image.pixel(x, y));
+            n += a > 0 && a < 255 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The 2x pictures show the same design as the 1x ones, drawn anew at twice the size: averaged
+// back down they give the 1x picture, and their anti-aliased edges stay one pixel wide, where
+// blowing up the 1x pixels would make every soft edge pixel four.
+TEST(SkinPictures, TwiceTheSizeAreTheSameDesignWithEdgesOfOnePixel) {
+    struct Pair {
+        const char* one;
+        const char* two;
+        bool softEdges;
+    };
+    const Pair pairs[] = {{":/PNG/136", ":/PNG/136@2x", true},
+                          {":/PNG/137", ":/PNG/137@2x", true},
+                          {":/PNG/140", ":/PNG/140@2x", false}};
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.two);
+        const QImage one = resourceImage(p.one);
+        const QImage two = resourceImage(p.two);
+        ASSERT_EQ(two.size(), one.size() * 2);
+        const Closeness c = closeness(halve(two), one);
+        EXPECT_LT(c.mean, 8.0);
+        EXPECT_LE(c.largest, 96);
+        if (p.softEdges) {
+            EXPECT_GT(partlyTransparent(one), 0);
+            EXPECT_LT(partlyTransparent(two), 3 * partlyTransparent(one));
+        }
+    }
+}
+
+TEST(AppIcon, EachLauncherSizeIsTheSameDesign) {
+    const QImage icon = resourceImage(":/ICON/128");
+    for (const IconFile& f : kIconFiles) {
+        SCOPED_TRACE(f.file);
+        const QByteArray bytes =
+            readAll(QStringLiteral(ZINTRA_RES_DIR "/") + QString::fromLatin1(f.file));
+        const std::optional<PngHeader> h = pngHeader(bytes);
+        ASSERT_TRUE(h.has_value()) << "no PNG header";
+        EXPECT_EQ(h->width, static_cast<uint32_t>(f.size));
+        EXPECT_EQ(h->height, static_cast<uint32_t>(f.size));
+        EXPECT_EQ(h->bitDepth, 8);
+        EXPECT_EQ(h->colourType, 6);
+        const QImage image = decode(bytes);
+        // Clear corners around a rounded square, opaque in the middle.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(f.size - 1, f.size - 1)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(f.size / 2, f.size / 2)), 255);
+        // Smoothly scaled to 64, it looks like the program's own icon.
+        const QImage at64 = image.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(closeness(at64, icon).mean, 12.0);
+    }
+}
+
+// The scalable icon, drawn by an SVG renderer, gives the pixels makeart draws at 256.
+TEST(AppIcon, ScalableIconDrawsLikeThePixelIcon) {
+    QSvgRenderer svg(QStringLiteral(ZINTRA_RES_DIR "/icon.svg"));
+    ASSERT_TRUE(svg.isValid());
+    EXPECT_EQ(svg.viewBox(), QRect(0, 0, 64, 64));
+    QImage drawn(256, 256, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    // Only anti-aliasing may differ: a part filled or left out would differ by 255.
+    const Closeness c = closeness(drawn, resFileImage("icon-256.png"));
+    EXPECT_LT(c.mean, 1.0);
+    EXPECT_LE(c.largest, 160);
 }
 
 TEST(MinimizeGlyph, IsAWhiteBarWithAFaintLineBelow) {
@@ -270,6 +448,14 @@ TEST(Makeart, RedrawsTheCommittedPictures) {
         const QImage drawn = decode(readAll(dir.filePath(QString::fromLatin1(p.file))));
         EXPECT_EQ(firstDifference(drawn, resourceImage(p.resource)), "");
     }
+    for (const IconFile& f : kIconFiles) {
+        SCOPED_TRACE(f.file);
+        const QImage drawn = decode(readAll(dir.filePath(QString::fromLatin1(f.file))));
+        EXPECT_EQ(firstDifference(drawn, resFileImage(f.file)), "");
+    }
+    const QByteArray svg = readAll(dir.filePath(QStringLiteral("icon.svg")));
+    EXPECT_FALSE(svg.isEmpty());
+    EXPECT_EQ(svg, readAll(QStringLiteral(ZINTRA_RES_DIR "/icon.svg")));
     const QByteArray ico = readAll(dir.filePath(QStringLiteral("zintra.ico")));
     EXPECT_FALSE(ico.isEmpty());
     EXPECT_EQ(ico, readAll(QStringLiteral(ZINTRA_RES_DIR "/zintra.ico")));

@@ -2,6 +2,7 @@
 // About box.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,6 +72,51 @@ TEST_F(MainDialog, GeometryHoldsTheSkin) {
     EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - work.center().y()), 1);
     EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(dlg.windowTitle().isEmpty());
+}
+
+// What a screen reader finds: the window by its name, the address box as editable text named
+// "주소" and the Download button as a push button named "다운로드", each with a description; and
+// pressing the button through its accessible action runs Download.
+TEST_F(MainDialog, ScreenReadersFindTheWindowAndBothControlsByTheirKoreanNames) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dlg);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("zintra"));
+    EXPECT_EQ(window->role(), QAccessible::Dialog);
+
+    struct Control {
+        QWidget* widget;
+        QAccessible::Role role;
+        QString name;
+    };
+    const Control controls[] = {
+        {dlg.AddressBox(), QAccessible::EditableText, QStringLiteral("주소")},
+        {dlg.DownloadButton(), QAccessible::Button, QStringLiteral("다운로드")},
+    };
+    int found = 0;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        for (const Control& c : controls) {
+            if (child->object() != c.widget) {
+                continue;
+            }
+            ++found;
+            SCOPED_TRACE(c.name.toStdString());
+            EXPECT_EQ(child->role(), c.role);
+            EXPECT_EQ(child->text(QAccessible::Name), c.name);
+            EXPECT_FALSE(child->text(QAccessible::Description).isEmpty());
+            EXPECT_TRUE(child->state().focusable);
+        }
+    }
+    EXPECT_EQ(found, 2);
+
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(dlg.DownloadButton());
+    ASSERT_NE(button->actionInterface(), nullptr);
+    dlg.AddressBox()->setText(kGood);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The press shows as the button going down and up, then the click.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !journal.events.empty(); }, 5000));
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"write", "open"}));
+    EXPECT_TRUE(dlg.AddressBox()->text().isEmpty());
 }
 
 TEST_F(MainDialog, FocusStartsOnTheButtonAndTabAlternates) {

@@ -16,9 +16,9 @@ QRgb Rgb(platform::COLORREF c) {
     return qRgb(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
 }
 
-QImage Png(int id) {
+QImage Png(int id, int scale = 1) {
     QImage image;
-    image.loadFromData(platform::FindResource(id, QStringLiteral("PNG")), "PNG");
+    image.loadFromData(platform::FindResource(id, QStringLiteral("PNG"), scale), "PNG");
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -31,6 +31,19 @@ protected:
         dlg = std::make_unique<CzintraDlg>();
         dlg->Create();
         return dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The window painted for a screen of `ratio` device pixels per logical pixel.
+    QImage PaintAt(qreal ratio) {
+        dlg = std::make_unique<CzintraDlg>();
+        dlg->Create();
+        const QSize size = (QSizeF(dlg->size()) * ratio).toSize();
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        dlg->render(&image);
+        image.setDevicePixelRatio(1);
+        return image.convertToFormat(QImage::Format_RGB32);
     }
 
     std::unique_ptr<CzintraDlg> dlg;
@@ -65,14 +78,16 @@ void ExpectControls(const QImage& shot) {
 }
 
 // Every pixel of a picture drawn at (x0, y0) over the dark ground: opaque ones show the picture's
-// colour, clear ones the ground, the rest lie between the two.
-void ExpectPicture(const QImage& shot, const QImage& png, int x0, int y0,
-                   const QRegion& skip = {}) {
+// colour, clear ones the ground, the rest lie between the two. The frame, `frame` pixels wide,
+// lies over it.
+void ExpectPicture(const QImage& shot, const QImage& png, int x0, int y0, const QRegion& skip = {},
+                   int frame = 1) {
     int opaque = 0;
     for (int y = 0; y < png.height(); ++y) {
         for (int x = 0; x < png.width(); ++x) {
             const QPoint at(x0 + x, y0 + y);
-            if (!QRect(1, 1, shot.width() - 2, shot.height() - 2).contains(at) ||
+            if (!QRect(frame, frame, shot.width() - 2 * frame, shot.height() - 2 * frame)
+                     .contains(at) ||
                 skip.contains(at)) {
                 continue;
             }
@@ -115,6 +130,72 @@ TEST_F(Skin, PaintsFrameGroundBannerAndGlyphs) {
     EXPECT_EQ(shot.pixel(361, 20), qRgb(255, 255, 255));  // and last
     EXPECT_EQ(shot.pixel(375, 15), qRgb(255, 255, 255));  // centre of the cross
     EXPECT_EQ(shot.pixel(370, 10), Rgb(CLR_SKIN_BACK));   // its clear corner
+}
+
+// At twice the density the window is the same layout at twice the size, and its pictures are
+// the 2x ones laid down pixel for pixel: nothing resampled, every edge as sharp as at 1x.
+TEST_F(Skin, AtTwiceTheDensityPaintsTheTwiceSizedPicturesPixelForPixel) {
+    const QImage shot = PaintAt(2);
+    ASSERT_EQ(shot.size(), QSize(786, 254));
+    for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(785, 0), QPoint(784, 253)}) {
+        EXPECT_EQ(shot.pixel(p), Rgb(CLR_SKIN_FRAME)) << p.x() << "," << p.y();
+    }
+    for (const QPoint p : {QPoint(2, 2), QPoint(783, 251), QPoint(400, 166)}) {
+        EXPECT_EQ(shot.pixel(p), Rgb(CLR_SKIN_BACK)) << p.x() << "," << p.y();
+    }
+    const QRegion controls = QRegion(QRect(dlg->AddressBox()->geometry().topLeft() * 2,
+                                           dlg->AddressBox()->geometry().size() * 2)) +
+                             QRect(dlg->DownloadButton()->geometry().topLeft() * 2,
+                                   dlg->DownloadButton()->geometry().size() * 2);
+    ExpectPicture(shot, Png(136, 2), 10, 14,
+                  controls + QRect(kCloseRect.topLeft() * 2, kCloseRect.size() * 2) +
+                      QRect(kMinimizeRect.topLeft() * 2, kMinimizeRect.size() * 2),
+                  2);
+    ExpectPicture(shot, Png(137, 2), 740, 20, {}, 2);
+    ExpectPicture(shot, Png(140, 2), 690, 8, {}, 2);
+    // The 2x pictures' soft edges, laid down exactly: the same colour as the picture over the
+    // ground, not a blend of neighbouring pixels.
+    const QImage close2x = Png(137, 2);
+    int soft = 0;
+    for (int y = 0; y < close2x.height(); ++y) {
+        for (int x = 0; x < close2x.width(); ++x) {
+            const int a = qAlpha(close2x.pixel(x, y));
+            if (a == 0 || a == 255) {
+                continue;
+            }
+            ++soft;
+            const int ground = qRed(Rgb(CLR_SKIN_BACK));
+            const int want = (255 * a + ground * (255 - a) + 127) / 255;
+            EXPECT_NEAR(qRed(shot.pixel(740 + x, 20 + y)), want, 1) << x << "," << y;
+        }
+    }
+    EXPECT_GT(soft, 0);
+}
+
+TEST_F(Skin, AtOneAndAHalfTimesTheDensityThePicturesStayInPlace) {
+    const QImage shot = PaintAt(1.5);
+    ASSERT_EQ(shot.size(), QSize(590, 191));
+    // The centres of the cross and of the minimize bar, and clear ground between them.
+    EXPECT_EQ(shot.pixel(qRound(376 * 1.5), qRound(15.5 * 1.5)), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(qRound(355 * 1.5), qRound(19 * 1.5)), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(qRound(367 * 1.5), qRound(15 * 1.5)), Rgb(CLR_SKIN_BACK));
+}
+
+TEST_F(Skin, WithoutTheTwiceSizedPicturesTheOnesAtOneTimeStandIn) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("PNG")));
+    for (const char* id : {"136", "137", "140"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/PNG/") + QLatin1String(id),
+                                root.path() + QStringLiteral("/PNG/") + QLatin1String(id)));
+    }
+    platform::SetResourceRoot(root.path());
+    const QImage shot = PaintAt(2);
+    platform::SetResourceRoot(QStringLiteral(":"));
+    // The 1x close glyph's opaque centre pixels cover 2 x 2 device pixels each.
+    EXPECT_EQ(shot.pixel(2 * 375, 2 * 15), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(2 * 375 + 1, 2 * 15 + 1), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(2 * 350, 2 * 18), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(2 * 370, 2 * 10), Rgb(CLR_SKIN_BACK));
 }
 
 TEST_F(Skin, WithoutAnyPictureTheRestIsStillDrawn) {

@@ -1,11 +1,17 @@
 // The program started for its window where there is no display to show it on: one line of its
-// own says why it gives up, and what Qt said on the way is passed on, not swallowed.
+// own says why it gives up, and what Qt said on the way is passed on, not swallowed. And the
+// windowed program asked to end by a signal.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -71,3 +77,49 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
 }
 
 }  // namespace
+
+// Whether the process has a handler of its own for SIGTERM (Linux: its SigCgt mask).
+bool CatchesSigterm(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+            return (mask >> (SIGTERM - 1)) & 1;
+        }
+    }
+    return false;
+}
+
+// Asked to end by a signal (the session ending, kill, Ctrl+C), the program with its window up
+// ends as it does when the window closes: status 0, nothing said, nothing written.
+TEST(Startup, SigtermOrSigintEndsTheWindowedProgramNormally) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir dir;
+        QTemporaryDir runtime;  // private, as the session's runtime directory must be
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess zintra;
+        zintra.setProcessEnvironment(env);
+        zintra.setWorkingDirectory(dir.path());
+        zintra.start(QStringLiteral(ZINTRA_EXE), {});
+        ASSERT_TRUE(zintra.waitForStarted(30000));
+        QDeadlineTimer deadline(30000);
+        while (!CatchesSigterm(zintra.processId()) && !deadline.hasExpired() &&
+               zintra.state() == QProcess::Running) {
+            QThread::msleep(20);
+        }
+        ASSERT_TRUE(CatchesSigterm(zintra.processId())) << "never set up its signal handling";
+        // However early it comes, the signal is taken up by the window's own loop.
+        ASSERT_EQ(::kill(static_cast<pid_t>(zintra.processId()), signal), 0);
+        ASSERT_TRUE(zintra.waitForFinished(30000));
+        EXPECT_EQ(zintra.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(zintra.exitCode(), 0);
+        EXPECT_EQ(zintra.readAllStandardError().toStdString(), "");
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    }
+}

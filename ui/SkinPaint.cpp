@@ -58,20 +58,27 @@ void CzintraDlg::OnNcPaint() {
     dc.FillSolidRect(0, h - 1, w, 1, CLR_SKIN_FRAME);
 }
 
-const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index) {
+const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index, int scale) {
     const auto i = static_cast<std::size_t>(index);
-    SkinPicture& picture = m_skinImages[i];
+    SkinPicture& picture = m_skinImages[static_cast<std::size_t>(scale - 1)][i];
     if (!picture.loaded) {
         picture.loaded = true;
         // A missing or undecodable picture stays null and is left out; the rest is still drawn.
         QImage decoded;
-        if (decoded.loadFromData(platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG")),
-                                 "PNG")) {
+        if (decoded.loadFromData(
+                platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG"), scale), "PNG")) {
             // Kept premultiplied, as the painter blends it, and cut to the pixels that show:
-            // blending a clear pixel changes nothing, so a repaint need not touch it.
+            // blending a clear pixel changes nothing, so a repaint need not touch it. The cut
+            // follows whole logical pixels, so that a 2x picture still lands on whole pixels.
             decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            picture.visible = VisibleBounds(decoded);
-            picture.image = decoded.copy(picture.visible);
+            const QRect shown = VisibleBounds(decoded);
+            picture.visible = shown.isNull()
+                                  ? QRect()
+                                  : QRect(QPoint(shown.left() / scale, shown.top() / scale),
+                                          QPoint(shown.right() / scale, shown.bottom() / scale));
+            picture.image = decoded.copy(
+                QRect(picture.visible.topLeft() * scale, picture.visible.size() * scale));
+            picture.image.setDevicePixelRatio(scale);
         }
     }
     return picture;
@@ -90,13 +97,19 @@ void CzintraDlg::OnPaint() {
     }
     OnNcPaint();
     CDialogEx::OnPaint();
+    // Screens of 1.5 times the density and more get the pictures drawn for twice the density,
+    // at the same logical places; where one of those is missing, its 1x picture stands in.
+    const int scale = dc.DevicePixelRatio() >= 1.5 ? 2 : 1;
     for (int i = 0; i < static_cast<int>(kSkinImages.size()); ++i) {
-        const SkinPicture& picture = SkinImage(i);
-        if (!picture.image.isNull()) {
+        const SkinPicture* picture = &SkinImage(i, scale);
+        if (picture->image.isNull() && scale != 1) {
+            picture = &SkinImage(i, 1);
+        }
+        if (!picture->image.isNull()) {
             const SkinImagePlace& place = kSkinImages[static_cast<std::size_t>(i)];
-            dc.DrawImage(picture.image, place.x + picture.visible.x(),
-                         place.y + picture.visible.y(), picture.visible.width(),
-                         picture.visible.height());
+            dc.DrawImage(picture->image, place.x + picture->visible.x(),
+                         place.y + picture->visible.y(), picture->visible.width(),
+                         picture->visible.height());
         }
     }
 }

@@ -26,6 +26,14 @@ inline constexpr DialogItem kWindow{0, 0, 262, 78};
 inline constexpr DialogItem kDownload{199, 53, 54, 17};
 inline constexpr DialogItem kAddress{9, 54, 185, 14};
 inline constexpr char16_t kDownloadText[] = u"다운로드";
+// What a screen reader says of the window and its two controls.
+inline constexpr char16_t kWindowName[] = u"zintra";
+inline constexpr char16_t kAddressName[] = u"주소";
+inline constexpr char16_t kAddressDescription[] =
+    u"음성 댓글 링크태그 페이지의 주소를 붙여 넣으세요";
+inline constexpr char16_t kDownloadName[] = u"다운로드";
+inline constexpr char16_t kDownloadDescription[] =
+    u"주소에서 녹음 파일의 링크 페이지를 만들어 브라우저로 엽니다";
 }  // namespace main_dialog
 
 namespace about_dialog {

@@ -58,6 +58,15 @@ CzintraDlg::CzintraDlg(QWidget* parent)
     m_edAddress->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(m_btnDownload, m_edAddress);
 
+    // The window's title stays empty, so a screen reader needs a name of its own for it.
+    setAccessibleName(QString::fromStdU16String(main_dialog::kWindowName));
+    m_btnDownload->setAccessibleName(QString::fromStdU16String(main_dialog::kDownloadName));
+    m_btnDownload->setAccessibleDescription(
+        QString::fromStdU16String(main_dialog::kDownloadDescription));
+    m_edAddress->setAccessibleName(QString::fromStdU16String(main_dialog::kAddressName));
+    m_edAddress->setAccessibleDescription(
+        QString::fromStdU16String(main_dialog::kAddressDescription));
+
     // Message map: the button's click.
     connect(m_btnDownload, &QPushButton::clicked, this, &CzintraDlg::OnBnClickedDownload);
     // A link dropped anywhere on the window goes into the box.

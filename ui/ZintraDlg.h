@@ -59,10 +59,11 @@ public:
 private:
     struct SkinPicture {
         bool loaded = false;
-        QRect visible;  // the part with any alpha, in the picture's own pixels
+        QRect visible;  // the part with any alpha, in the window's logical pixels from its place
         QImage image;   // that part, premultiplied; null when missing or undecodable
     };
-    const SkinPicture& SkinImage(int index);
+    // The picture made for `scale` times the density (1 or 2).
+    const SkinPicture& SkinImage(int index, int scale);
 
     QIcon m_hIcon;
     platform::CEdit* m_edAddress = nullptr;
@@ -70,7 +71,8 @@ private:
     platform::CBrush m_brCtlBack;
 
     // The pictures never change while the program runs: each is decoded once, at first paint.
-    std::array<SkinPicture, 3> m_skinImages;
+    // The second set is for screens of twice the density.
+    std::array<std::array<SkinPicture, 3>, 2> m_skinImages;
 
     std::unique_ptr<LinkPageWriter> m_realWriter;
     std::unique_ptr<LinkPageOpener> m_realOpener;

@@ -102,7 +102,9 @@ done
 desk_barrier "$win"
 desk_check_eq "fast drag released outside: nothing follows the mouse afterwards" "$moved_to" \
     "$(position)"
-xdotool mousemove $((sx + 100)) $((sy + 60)) click 1
+# On the window below the band, wherever the drag left it: a click on the desktop instead would
+# take the focus away from the window, and the barrier with it.
+desk_click "$win" 100 60
 desk_barrier "$win"
 desk_check_eq "fast drag released outside: a later click moves nothing" "$moved_to" "$(position)"
 

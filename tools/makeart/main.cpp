@@ -1,5 +1,9 @@
 // makeart: draws the program's artwork and writes it into a directory, the same bytes on every run.
-//   makeart DIR   writes DIR/title.png, close.png, minimize.png, icon.png and zintra.ico
+//   makeart DIR   writes DIR/title.png, close.png, minimize.png, icon.png and zintra.ico; the
+//   skin's
+//                 pictures for screens of twice the density, title@2x.png, close@2x.png and
+//                 minimize@2x.png; and the icon at the launchers' other sizes, icon-48.png,
+//                 icon-128.png, icon-256.png, and as the scalable icon.svg
 #include <QByteArray>
 #include <QDir>
 #include <QImage>
@@ -49,5 +53,13 @@ int main(int argc, char** argv) {
                     writePng(dir, "minimize.png", makeart::minimizeGlyph()) &&
                     writePng(dir, "icon.png", icon) &&
                     writeFile(dir, "zintra.ico", makeart::icoFile(icon));
-    return ok ? 0 : 1;
+    const QByteArray svg = makeart::appIconSvg();
+    const bool okDesktop = ok && writePng(dir, "title@2x.png", makeart::titleBanner(2)) &&
+                           writePng(dir, "close@2x.png", makeart::closeGlyph(2)) &&
+                           writePng(dir, "minimize@2x.png", makeart::minimizeGlyph(2)) &&
+                           writePng(dir, "icon-48.png", makeart::appIcon(48)) &&
+                           writePng(dir, "icon-128.png", makeart::appIcon(128)) &&
+                           writePng(dir, "icon-256.png", makeart::appIcon(256)) && !svg.isEmpty() &&
+                           writeFile(dir, "icon.svg", svg);
+    return okDesktop ? 0 : 1;
 }

@@ -1,0 +1,106 @@
+#include "platform/Graphics.h"
+
+#include <QImageReader>
+
+#include "platform/Resources.h"
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Bitmap> Decoded(QImage image) {
+    if (image.isNull()) {
+        return nullptr;
+    }
+    // A file named for a denser screen ("@2x") must not change the size the button sees.
+    image.setDevicePixelRatio(1.0);
+    return std::make_unique<Bitmap>(image);
+}
+
+// The painter of a context, set to blend by the image's alpha.
+QPainter* BlendingPainter(CDC* dc) {
+    if (dc == nullptr || !dc->IsValid()) {
+        return nullptr;
+    }
+    QPainter* painter = dc->GetSafeHdc();
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return painter;
+}
+
+}  // namespace
+
+std::unique_ptr<Bitmap> Bitmap::FromFile(const QString& fileName) {
+    if (fileName.isEmpty()) {
+        return nullptr;
+    }
+    QImageReader reader(fileName);
+    return Decoded(reader.read());
+}
+
+std::unique_ptr<Bitmap> Bitmap::FromResource(int id, const QString& type) {
+    const QByteArray bytes = FindResource(id, type);
+    return bytes.isEmpty() ? nullptr : Decoded(QImage::fromData(bytes));
+}
+
+Bitmap::Bitmap(const QImage& image) : image_(image.convertToFormat(QImage::Format_ARGB32)) {}
+
+Status ImageAttributes::SetColorMatrix(const ColorMatrix* matrix, ColorAdjustType,
+                                       ColorMatrixFlags) {
+    if (matrix == nullptr) {
+        return InvalidParameter;
+    }
+    matrix_ = *matrix;
+    return Ok;
+}
+
+Status Graphics::DrawImage(const Bitmap* image, int x, int y) {
+    if (image == nullptr) {
+        return InvalidParameter;
+    }
+    QPainter* painter = BlendingPainter(dc_);
+    if (painter == nullptr) {
+        return GenericError;
+    }
+    painter->drawImage(QPoint(x, y), image->Image());
+    return Ok;
+}
+
+Status Graphics::DrawImage(const Bitmap* image, const Rect& destination, int srcX, int srcY,
+                           int srcWidth, int srcHeight, Unit srcUnit,
+                           const ImageAttributes* attributes) {
+    if (image == nullptr || srcUnit != UnitPixel) {
+        return InvalidParameter;
+    }
+    QPainter* painter = BlendingPainter(dc_);
+    if (painter == nullptr) {
+        return GenericError;
+    }
+    if (srcWidth < 1 || srcHeight < 1 || destination.Width < 1 || destination.Height < 1) {
+        return Ok;  // nothing to draw
+    }
+    const QRect source(srcX, srcY, srcWidth, srcHeight);
+    const QRect inside = source & image->Image().rect();
+    if (inside.isEmpty()) {
+        return Ok;
+    }
+    QImage part = image->Image().copy(inside);
+    if (attributes != nullptr && attributes->GetColorMatrix() != nullptr) {
+        part = ApplyColorMatrix(*attributes->GetColorMatrix(), part);
+    }
+    const double sx = static_cast<double>(destination.Width) / srcWidth;
+    const double sy = static_cast<double>(destination.Height) / srcHeight;
+    const QRectF target(destination.X + (inside.x() - srcX) * sx,
+                        destination.Y + (inside.y() - srcY) * sy, inside.width() * sx,
+                        inside.height() * sy);
+    if (target.size() == QSizeF(part.size())) {
+        painter->drawImage(target.topLeft(), part);
+    } else {
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(target, part);
+        painter->restore();
+    }
+    return Ok;
+}
+
+}  // namespace platform
