@@ -278,18 +278,26 @@ private:
     bool mounted_ = false;
 };
 
-// Fills the file system that holds path until nothing more fits.
-void Fill(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+constexpr off_t kBlock = 4096;
+
+// Fills the file system that holds path until nothing more fits, then gives back room blocks.
+void Fill(const std::string& path, off_t room = 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(kBlock, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) {
+        size += n;
     }
-    std::fclose(file);
+    ASSERT_EQ(::ftruncate(fd, size - room * kBlock), 0);
+    ::close(fd);
+    if (room > 0) {
+        return;
+    }
     std::FILE* probe = std::fopen((path + ".probe").c_str(), "wb");
     ASSERT_NE(probe, nullptr);
-    const bool room = std::fputc('p', probe) != EOF && std::fflush(probe) == 0;
-    EXPECT_FALSE(room) << "the file system still has room";
+    const bool fits = std::fputc('p', probe) != EOF && std::fflush(probe) == 0;
+    EXPECT_FALSE(fits) << "the file system still has room";
     std::fclose(probe);
     ::unlink((path + ".probe").c_str());
 }
@@ -329,6 +337,8 @@ struct Scene {
     }
 
     std::string page;  // where the press writes click.html, from the test's folder
+    Text piece = u"%2Fnew%2Fvoice.mp3";  // of the address, after the link-tag prefix
+    std::string newPage = kNewPage;      // what that address makes
     bool written = true;
     Text shownPath;                   // how a message names the page
     int reason = 0;                   // the errno whose text a message gives
@@ -490,6 +500,18 @@ const PressCase kPresses[] = {
          }
          Fails(scene, ENOSPC);
      }},
+    // Room for the first block of a long page, and no more.
+    {"FileSystemFillsDuringTheWrite",
+     [](const std::string& root, Scene& scene) {
+         SmallFileSystem(root, scene);
+         if (scene.skip.empty()) {
+             Fill(root + "/small/filler", 1);
+         }
+         const std::string name(2 * kBlock, 'n');
+         scene.piece = u"%2F" + Text(name.begin(), name.end()) + u".mp3";
+         scene.newPage = "<a href=http://media.example.com/vr/" + name + ".mp3" + kTail;
+         Fails(scene, ENOSPC);
+     }},
     {"FileSizeLimit",
      [](const std::string& root, Scene& scene) {
          WorkAndOutside(root, scene);
@@ -567,11 +589,11 @@ TEST_P(Press, PageEarlierPageFilesAroundAndOpenRequest) {
     }
     Tree expected = Snapshot(root_);
     if (scene.written) {
-        expected[scene.page] = "file: " + kNewPage;
+        expected[scene.page] = "file: " + scene.newPage;
     }
 
     Journal j;
-    FakeUi ui(j, kPrefix + u"%2Fnew%2Fvoice.mp3");
+    FakeUi ui(j, kPrefix + scene.piece);
     PageReadingOpener opener(j);
     const DownloadOutcome outcome = OnBnClickedDownload(ui, writer, opener);
 
@@ -580,7 +602,7 @@ TEST_P(Press, PageEarlierPageFilesAroundAndOpenRequest) {
         EXPECT_EQ(outcome, DownloadOutcome::PageOpened);
         EXPECT_EQ(j.events, (Events{"read", "open", "clear"}));
         EXPECT_TRUE(j.messages.empty());
-        EXPECT_EQ(opener.pageAtOpen, kNewPage);
+        EXPECT_EQ(opener.pageAtOpen, scene.newPage);
     } else {
         // The message, then the emptied box; no open request in between.
         EXPECT_EQ(outcome, DownloadOutcome::PageNotWritten);
