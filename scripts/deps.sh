@@ -7,7 +7,8 @@ set -euo pipefail
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
           libxcb1-dev fonts-nanum xdg-utils)
 test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev
-           xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux)
+           xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux
+           libc-l10n)
 
 want=("${run_pkgs[@]}")
 if [ "${1:-run}" = test ]; then
