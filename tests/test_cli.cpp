@@ -26,6 +26,14 @@
 
 #include "FileTree.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZINTRA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZINTRA_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using zintra::testing::Names;
@@ -546,6 +554,11 @@ TEST_F(CommandLine, APageInAFolderNotNamedInUtf8WithoutProc) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "a mount namespace of its own needs root (unshare -m)";
     }
+#ifdef ZINTRA_TEST_ASAN
+    // Its runtime reads its options from /proc and checks for leaks through it at exit; the
+    // ordinary build runs this test.
+    GTEST_SKIP() << "a program built with AddressSanitizer cannot run without /proc";
+#endif
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty()) {
         GTEST_SKIP() << "unshare (util-linux) is not installed";
