@@ -103,6 +103,10 @@ int WriteAll(FileCalls& calls, int fd, std::string_view bytes) {
 
 int ReplaceFileAt(int directory, const std::string& name, std::string_view bytes,
                   FileCalls& calls) {
+    // One entry of this directory, never a path into another.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return EINVAL;
+    }
     std::string temp;
     int fd = -1;
     // O_EXCL and O_NOFOLLOW: the new file is one that this call made, never something that was

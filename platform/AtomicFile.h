@@ -48,7 +48,8 @@ private:
     int error_ = 0;
 };
 
-// Replaces the entry `name` of the open directory with a regular file holding exactly `bytes`:
+// Replaces the entry `name` (a name in the directory, without '/'; EINVAL otherwise) of the open
+// directory with a regular file holding exactly `bytes`:
 // the bytes go to a new file of a unique name in the same directory, are flushed to the disk, and
 // that file is renamed over `name`. Whatever `name` was (a file, a link, nothing) is replaced as
 // an entry; a regular file's permission bits (read and write) are kept. Gives 0, or the errno of

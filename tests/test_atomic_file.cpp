@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFile>
@@ -190,6 +193,63 @@ TEST_F(ReplaceFile, InterruptedWritesAndTakenNamesAreTriedAgain) {
         EXPECT_EQ(ReadBytes(dir_ + "/" + kName), c.result == 0 ? kNew : kOld);
         EXPECT_EQ(List(dir_), Names{kName});
     }
+}
+
+// Only an entry of the directory itself: a name that leads elsewhere is refused before anything
+// is made.
+TEST_F(ReplaceFile, ANameThatIsAPathIsRefused) {
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0755), 0);
+    const Tree before = Snapshot(top_);
+    const platform::DirectoryHandle directory(dir_.c_str());
+    for (const std::string name : {"", ".", "..", "sub/page.html", "../outside/page.html"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::ReplaceFileAt(directory.fd(), name, kNew), EINVAL);
+    }
+    EXPECT_EQ(Snapshot(top_), before);
+}
+
+// Writers that race each other (two presses in two windows, say) each replace the file whole:
+// a reader sees one page or another, never a part, and no temporary file stays.
+TEST_F(ReplaceFile, RacingWritersNeverShowAPart) {
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 150;
+    std::vector<std::string> pages;
+    for (int w = 0; w < kWriters; ++w) {
+        pages.push_back("<a href=" + std::string(static_cast<std::size_t>(20 + 500 * w), 'a' + w) +
+                        ">page</a>");
+    }
+    ASSERT_TRUE(WriteBytes(dir_ + "/" + kName, pages[0]));
+    std::atomic<int> running{kWriters};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int round = 0; round < kRounds; ++round) {
+                const platform::DirectoryHandle directory(dir_.c_str());
+                if (platform::ReplaceFileAt(directory.fd(), kName, pages[w]) != 0) {
+                    ++failures;
+                }
+            }
+            --running;
+        });
+    }
+    int reads = 0;
+    std::vector<std::string> torn;
+    while (running > 0) {
+        const std::optional<std::string> seen = ReadBytes(dir_ + "/" + kName);
+        ++reads;
+        if (!seen || std::find(pages.begin(), pages.end(), *seen) == pages.end()) {
+            torn.push_back(seen.value_or("(no file)"));
+        }
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(reads, 0);
+    EXPECT_TRUE(torn.empty()) << torn.size() << " of " << reads
+                              << " reads saw a part: " << torn.front().substr(0, 80);
+    EXPECT_EQ(List(dir_), Names{kName});
 }
 
 // Making and renaming entries needs write and search permission on the directory, not read

@@ -36,7 +36,6 @@
 
 namespace {
 
-using zintra::testing::Names;
 using zintra::testing::Tree;
 
 const QString kGood =
