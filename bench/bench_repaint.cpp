@@ -1,74 +1,102 @@
-// One full repaint of the main window (erase, frame, banner and glyphs) against the cheapest
-// possible paint of the same window: one block copy of a prepared window-sized picture.
-// Prints both times and their ratio; both run in this process on the same target.
+// A repaint of the whole main window as the window system asks for one (the window, its address
+// box and its Download button, painted into the window's backing store and handed to the screen)
+// against the cheapest possible repaint of a window of the same size: one block copy of a
+// prepared window-sized picture, through the same path. The two take turns, many rounds in one
+// run, and the medians are compared.
+//   bench_repaint [--quick]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
+#include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 
-#include "platform/Resources.h"
 #include "ui/ZintraDlg.h"
 
 namespace {
 
-// Best of several rounds, in microseconds per call.
-double Time(const std::function<void()>& work, int callsPerRound = 2000, int rounds = 7) {
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < callsPerRound; ++i) {
-            work();
-        }
-        const std::chrono::duration<double, std::micro> took =
-            std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count() / callsPerRound);
+// A window that paints itself with one block copy of a picture of its own size.
+class CopyWindow : public QWidget {
+public:
+    explicit CopyWindow(QImage picture) : picture_(std::move(picture)) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(picture_.size());
     }
-    return best;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, picture_);
+    }
+
+private:
+    QImage picture_;
+};
+
+double MicrosecondsPerRepaint(QWidget& window, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        window.repaint();
+    }
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    return took.count() / calls;
+}
+
+// A window that is not on the screen yet is not painted at all.
+bool WaitExposed(const QWidget& window) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
     zintra::CzintraDlg dlg;
     dlg.Create();
+    QApplication::processEvents();
+    CopyWindow copy(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    copy.show();
+    if (!WaitExposed(dlg) || !WaitExposed(copy)) {
+        std::fprintf(stderr, "bench_repaint: the windows never came on the screen\n");
+        return 1;
+    }
 
-    QImage target(dlg.size(), QImage::Format_ARGB32_Premultiplied);
-    const auto repaint = [&] {
-        // The window alone, as one paint pass draws it (the two controls paint themselves), and
-        // with no fill by Qt beforehand: the window's own erase covers every pixel.
-        dlg.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-    };
-    repaint();  // the pictures are decoded on the first paint, not on every one
-    const QImage prepared = target.copy();
-    const auto blockCopy = [&] {
-        QPainter painter(&target);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, prepared);
-    };
-
-    // Where the time goes: the same repaint without the pictures (ground, frame, paint machinery).
-    platform::SetResourceRoot(QStringLiteral("/nonexistent"));
-    zintra::CzintraDlg bare;
-    bare.Create();
-    const auto bareRepaint = [&] {
-        bare.render(&target, QPoint(), QRegion(), QWidget::RenderFlags());
-    };
-
-    const double repaintUs = Time(repaint);
-    const double bareUs = Time(bareRepaint);
-    const double copyUs = Time(blockCopy);
-    std::printf("window %dx%d\n", dlg.width(), dlg.height());
-    std::printf("full repaint:  %8.2f us\n", repaintUs);
-    std::printf("  without pictures: %8.2f us\n", bareUs);
-    std::printf("block copy:    %8.2f us\n", copyUs);
-    std::printf("ratio repaint/copy: %.2f (aim: 2.00 or less)\n", repaintUs / copyUs);
+    const int rounds = quick ? 5 : 41;
+    const int calls = quick ? 20 : 300;
+    MicrosecondsPerRepaint(dlg, calls);  // warm: the pictures are decoded at the first paint
+    MicrosecondsPerRepaint(copy, calls);
+    std::vector<double> window;
+    std::vector<double> floor;
+    for (int round = 0; round < rounds; ++round) {
+        window.push_back(MicrosecondsPerRepaint(dlg, calls));
+        floor.push_back(MicrosecondsPerRepaint(copy, calls));
+    }
+    const double m = Median(window);
+    const double f = Median(floor);
+    std::printf("repaint of the window %dx%d: measure %.2f us, floor %.2f us, ratio %.2f (aim 2)\n",
+                dlg.width(), dlg.height(), m, f, m / f);
     return 0;
 }

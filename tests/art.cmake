@@ -7,7 +7,7 @@ add_library(zintra_art_link_probe STATIC test_art_link_probe.cpp)
 target_link_libraries(zintra_art_link_probe PUBLIC zintra_res)
 
 zintra_test(test_art SOURCES test_art.cpp qt_gtest_main.cpp
-    LIBS zintra_art_link_probe Qt6::Gui Qt6::Widgets)
+    LIBS zintra_art_link_probe zintra_platform Qt6::Gui Qt6::Widgets)
 target_compile_definitions(test_art PRIVATE ZINTRA_RES_DIR="${PROJECT_SOURCE_DIR}/res")
 if(TARGET makeart)
     target_compile_definitions(test_art PRIVATE ZINTRA_MAKEART="$<TARGET_FILE:makeart>")

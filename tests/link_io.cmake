@@ -4,3 +4,6 @@ zintra_test(test_link_page SOURCES test_link_page.cpp qt_gtest_main.cpp LIBS zin
 zintra_test(test_cli SOURCES test_cli.cpp qt_gtest_main.cpp LIBS Qt6::Core Qt6::Widgets)
 target_compile_definitions(test_cli PRIVATE ZINTRA_EXE="$<TARGET_FILE:zintra>")
 add_dependencies(test_cli zintra)
+
+# A long session's worth of presses in one process, with the real page writer.
+zintra_test(test_soak SOURCES test_soak.cpp qt_gtest_main.cpp LIBS zintra_link)

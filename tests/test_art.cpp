@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/Resources.h"
 
 namespace {
 
@@ -102,6 +105,31 @@ TEST(ArtResources, EachPictureIsAnEightBitRgbaPngOfItsSize) {
         EXPECT_EQ(h->interlace, 0);
         const QImage image = decode(bytes);
         EXPECT_EQ(image.size(), QSize(p.width, p.height)) << "does not decode";
+    }
+}
+
+// Every picture id in the program's one table of ids (IDB_ for pictures, IDR_ for the icon) is
+// found among the linked resources under that number and decodes.
+TEST(ArtResources, EveryIdInTheTableResolvesToADecodablePicture) {
+    QFile table(QStringLiteral(ZINTRA_RES_DIR "/resource.h"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpression define(QStringLiteral("^#define (ID([BR])_\\w+) +(\\d+)$"));
+    QStringList checked;
+    while (!table.atEnd()) {
+        const QRegularExpressionMatch m =
+            define.match(QString::fromLatin1(table.readLine()).trimmed());
+        if (!m.hasMatch()) {
+            continue;
+        }
+        SCOPED_TRACE(m.captured(1).toStdString());
+        const QString type = m.captured(2) == u"B" ? QStringLiteral("PNG") : QStringLiteral("ICON");
+        const QByteArray bytes = platform::FindResource(m.captured(3).toInt(), type);
+        ASSERT_FALSE(bytes.isEmpty()) << "no " << type.toStdString() << " resource";
+        EXPECT_FALSE(QImage::fromData(bytes).isNull()) << "does not decode";
+        checked << m.captured(1);
+    }
+    for (const char* id : {"IDB_TITLE", "IDB_CLOSE", "IDB_MINIMIZE", "IDR_MAINFRAME"}) {
+        EXPECT_TRUE(checked.contains(QLatin1String(id))) << id << " not read from the table";
     }
 }
 

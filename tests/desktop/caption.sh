@@ -102,7 +102,7 @@ done
 desk_barrier "$win"
 desk_check_eq "fast drag released outside: nothing follows the mouse afterwards" "$moved_to" \
     "$(position)"
-xdotool mousemove $((sx + 100)) $((sy + 60)) click 1
+desk_click "$win" 100 60   # below the band, wherever the window ended up
 desk_barrier "$win"
 desk_check_eq "fast drag released outside: a later click moves nothing" "$moved_to" "$(position)"
 

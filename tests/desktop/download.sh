@@ -6,6 +6,7 @@
 . "$(dirname "$0")/lib.sh" "$@"
 
 desk_start_desktop
+desk_start_barrier_helper
 desk_start_program
 win=$desk_main_window
 page=$desk_work/click.html
@@ -90,6 +91,32 @@ desk_check_eq "a failing opener: click.html holds the new link" \
     "$(cat "$page" 2>/dev/null)"
 desk_wait_until 10 box_is_empty || desk_fail "a failing opener: box not emptied"
 desk_set_opener_status 0
+
+# While the opener takes its time (here longer than the program waits for it), the window still
+# paints: covered by another window and uncovered again, it shows itself whole, the address
+# still in the box, before the press is over.
+fill_box typed 'http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir4%2Fvoice9.mp3'
+desk_park_pointer
+desk_window_shot "$win" "$desk_tmp/before-slow-open.png" || desk_die "the window never settled"
+desk_set_opener_sleep 30
+read -r wx wy _ _ <<<"$(desk_geometry "$win")"
+press_download
+opens=$((opens + 1))
+desk_wait_until 10 desk_open_count_is "$opens" || desk_fail "a slow opener: never asked"
+xdotool windowraise "$desk_barrier_window" windowmove "$desk_barrier_window" "$wx" "$wy"
+desk_wait_until 10 desk_window_origin_is "$desk_barrier_window" "$wx" "$wy"
+desk_barrier_move
+desk_park_pointer
+desk_window_shot "$win" "$desk_tmp/during-slow-open.png" || desk_fail "the window never settled"
+if differing=$(desk_same_picture "$desk_tmp/before-slow-open.png" "$desk_tmp/during-slow-open.png"); then
+    desk_pass "a slow opener: the window repaints while the program waits for it"
+else
+    desk_fail "a slow opener: $differing pixels differ after the window was uncovered during the wait"
+fi
+desk_wait_until 10 box_is_empty || desk_fail "a slow opener: box not emptied after the wait"
+desk_check_eq "a slow opener that is still running counts as opened: no window but the main one" \
+    "$win" "$(desk_windows_of "$desk_program_pid")"
+desk_set_opener_sleep 0
 
 # Addresses that get a warning instead: how, the text, which message.
 last_page=$(cat "$page" 2>/dev/null)

@@ -88,6 +88,8 @@ chmod 700 "$desk_tmp/runtime"
 cat >"$desk_tmp/bin/xdg-open" <<EOF
 #!/bin/sh
 printf '%s\n' "\$*" >>'$desk_open_log'
+echo \$\$ >>'$desk_tmp/opener-pids'
+[ -f '$desk_tmp/opener-sleep' ] && sleep "\$(cat '$desk_tmp/opener-sleep')"
 exit "\$(cat '$desk_tmp/opener-exit' 2>/dev/null || echo 0)"
 EOF
 chmod +x "$desk_tmp/bin/xdg-open"
@@ -106,6 +108,12 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$desk_here/lsan
 
 desk_cleanup() {
     local i pid n
+    # Openers that were told to take their time.
+    if [ -f "$desk_tmp/opener-pids" ]; then
+        while read -r pid; do
+            kill -KILL "$pid" 2>/dev/null
+        done <"$desk_tmp/opener-pids"
+    fi
     for ((i = ${#desk_pids[@]} - 1; i >= 0; i--)); do
         pid=${desk_pids[i]}
         kill -0 "$pid" 2>/dev/null || continue
@@ -141,7 +149,9 @@ desk_wm_is_up() {
 
 desk_start_desktop() {
     local fd_file=$desk_tmp/display xvfb wm
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" \
+    # No backing store: a window that is uncovered must paint itself again, as without a
+    # compositor, so that a window that stops painting shows.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -bs 3>"$fd_file" \
         >"$desk_tmp/xvfb.log" 2>&1 &
     xvfb=$!
     desk_pids+=("$xvfb")
@@ -385,6 +395,15 @@ desk_open_count() {
 # From now on the opener ends with STATUS.
 desk_set_opener_status() {  # STATUS
     printf '%s\n' "$1" >"$desk_tmp/opener-exit"
+}
+
+# From now on the opener sleeps SECONDS before it ends; 0 for none.
+desk_set_opener_sleep() {  # SECONDS
+    if [ "$1" = 0 ]; then
+        rm -f "$desk_tmp/opener-sleep"
+    else
+        printf '%s\n' "$1" >"$desk_tmp/opener-sleep"
+    fi
 }
 
 desk_open_count_is() {  # N
