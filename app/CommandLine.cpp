@@ -1,12 +1,13 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
+#include "platform/App.h"
 
 namespace zintra {
 
@@ -28,12 +30,17 @@ enum ExitStatus : int {
     kNotWritten = 3,
     kNotOpened = 4,
     kUsage = 64,        // the usual status for a misused command line
-    kOutputError = 74,  // standard output could not take the media address
+    kOutputError = 74,  // standard output could not take what was asked for
 };
 
-bool WriteAll(std::FILE* stream, const std::string& bytes) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
-    return std::fflush(stream) == 0 && written;
+// Gives 0, or the errno of the write that failed.
+int WriteAll(std::FILE* stream, const std::string& bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
+        std::fflush(stream) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 std::string Utf8(const QString& text) {
@@ -41,15 +48,53 @@ std::string Utf8(const QString& text) {
 }
 
 // One line on standard error per message, so that scripts can read them line by line: the lines
-// of a multi-line message are joined with a space.
+// of a multi-line message are joined with a space. Any other control character (from a path, an
+// address, an argument or the program's own name) is shown escaped, never sent to the terminal.
 void ShowError(const QString& program, const Text& message) {
-    std::u16string line = message;
+    std::u16string line = program.toStdU16String() + u": " + message;
     for (char16_t& c : line) {
-        if (c == u'\n' || c == u'\r') {
+        if (c == u'\n') {
             c = u' ';
         }
     }
-    WriteAll(stderr, Utf8(program) + ": " + WideToUtf8(line) + "\n");
+    WriteAll(stderr, WideToUtf8(EscapeControlCharacters(line)) + "\n");
+}
+
+// Standard output is what a script reads; when it cannot take everything (a closed pipe, a full
+// disk) the script must learn so from the status.
+int WriteOutput(const QString& program, const std::string& bytes) {
+    if (const int error = WriteAll(stdout, bytes); error != 0) {
+        ShowError(program, u"표준 출력에 쓰지 못했습니다.\n이유: " +
+                               QString::fromLocal8Bit(std::strerror(error)).toStdU16String());
+        return kOutputError;
+    }
+    return kOpened;
+}
+
+// One line per address: characters that would end the line, drive the terminal or split the
+// address at a space are percent-encoded, as in the page's link; everything else is the address's
+// UTF-8 as it is.
+std::string PrintedLine(const Text& mediaAddress) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string bytes = WideToUtf8(mediaAddress);
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::string line;
+    line.reserve(bytes.size() + 1);
+    const auto encode = [&line](unsigned char byte) {
+        line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // C1 controls arrive as C2 80 to C2 9F, and some terminals obey them as they do ESC.
+        if (at(i) == 0xC2 && i + 1 < bytes.size() && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) {
+            encode(at(i));
+            encode(at(++i));
+        } else if (at(i) <= 0x20 || at(i) == 0x7F) {
+            encode(at(i));
+        } else {
+            line += bytes[i];
+        }
+    }
+    return line + "\n";
 }
 
 // The address box of a press without a window: the address from the command line, messages on
@@ -107,11 +152,7 @@ int PrintMediaAddress(const QString& program, const Text& address, int line = 0)
         case AddressKind::LinkTag:
             break;
     }
-    if (!WriteAll(stdout, WideToUtf8(DeriveMediaAddress(address)) + "\n")) {
-        ShowError(program, u"표준 출력에 쓰지 못했습니다.");
-        return kOutputError;
-    }
-    return kOpened;
+    return WriteOutput(program, PrintedLine(DeriveMediaAddress(address)));
 }
 
 // --print -: one output line for every address line of standard input, in order.
@@ -156,7 +197,7 @@ int Run(const QStringList& arguments) {
         "  4   the page was written but could not be opened\n"
         "  5   --save: some recording could not be saved\n"
         "  64  the command line could not be understood\n"
-        "  74  --print could not write to standard output"));
+        "  74  standard output could not be written (--print, --help, --version)"));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption noOpenOption(QStringLiteral("no-open"),
@@ -178,16 +219,16 @@ int Run(const QStringList& arguments) {
         if (error.endsWith(u'.')) {
             error.chop(1);
         }
-        ShowError(program, (error + QStringLiteral("; see --help.")).toStdU16String());
+        // The error quotes the argument, which may hold anything; escaped as one line.
+        ShowError(program, EscapeControlCharacters(error.toStdU16String()) + u"; see --help.");
         return kUsage;
     }
     if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        WriteAll(stdout, Utf8(HelpText(parser, arguments.constFirst(), program)));
-        return 0;
+        return WriteOutput(program, Utf8(HelpText(parser, arguments.constFirst(), program)));
     }
     if (parser.isSet(versionOption)) {
-        WriteAll(stdout, Utf8(program + u' ' + QCoreApplication::applicationVersion() + u'\n'));
-        return 0;
+        return WriteOutput(program,
+                           Utf8(program + u' ' + QCoreApplication::applicationVersion() + u'\n'));
     }
 
     if (const std::optional<int> saved = saveCommand.Run(parser, program)) {
@@ -277,7 +318,8 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     int appArgc = argc;
     QCoreApplication app(appArgc, argv);
     // The program is called what its executable is called, in its messages as in the window's.
-    QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).completeBaseName());
+    QCoreApplication::setApplicationName(
+        platform::AppNameFromPath(arguments.constFirst(), QStringLiteral(ZINTRA_NAME)));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZINTRA_VERSION));
     return Run(arguments);
 }

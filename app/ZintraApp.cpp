@@ -7,6 +7,8 @@
 
 namespace zintra {
 
+CzintraApp::CzintraApp() : platform::CWinApp(QStringLiteral(ZINTRA_NAME)) {}
+
 platform::BOOL CzintraApp::InitInstance() {
     platform::CWinApp::InitInstance();
     // One look on every desktop: the skin paints the main window, and the About box and message

@@ -8,6 +8,7 @@ namespace zintra {
 
 class CzintraApp : public platform::CWinApp {
 public:
+    CzintraApp();
     platform::BOOL InitInstance() override;
 };
 

@@ -1,9 +1,16 @@
 // zintra's entry point: the command line when it is given an address or an option, the window
 // otherwise.
+#include <signal.h>
+
 #include "app/CommandLine.h"
 #include "app/ZintraApp.h"
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit or into a closed pipe then fails with its reason, which the
+    // program reports (a page not written, standard output not taken), instead of killing it
+    // without a word. The desktop's opener gets the usual dispositions back.
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     if (const auto status = zintra::RunCommandLine(argc, argv)) {
         return *status;
     }

@@ -1,13 +1,14 @@
 #include "link/LinkPageFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include "link/Utf8.h"
@@ -46,17 +47,22 @@ Text SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error)).toStdU16String();
 }
 
-// The name QSaveFile is given for the page. QSaveFile turns a relative name into an absolute one
-// through the directory's name as text, which loses the bytes of a name that is not valid UTF-8:
-// the page would then be meant for a directory that does not exist. Through the process's own
-// link to its working directory the system finds the directory itself, whatever its name.
-QString SaveFileName() {
-#ifdef Q_OS_LINUX
-    if (::access("/proc/self/cwd", F_OK) == 0) {
-        return QStringLiteral("/proc/self/cwd/") + QString::fromLatin1(kLinkPageName);
+// The shell's name for the working directory: the user went there by it, links and all.
+QByteArray ShellDirectory() {
+    const char* pwd = std::getenv("PWD");
+    return pwd != nullptr && pwd[0] == '/' ? QByteArray(pwd) : QByteArray();
+}
+
+// The directory's path as the user knows it: the shell's name when it still names this very
+// directory, else the system's.
+QByteArray UserDirectoryPath(const struct stat& directory) {
+    const QByteArray shell = ShellDirectory();
+    struct stat named {};
+    if (!shell.isEmpty() && ::stat(shell.constData(), &named) == 0 &&
+        named.st_dev == directory.st_dev && named.st_ino == directory.st_ino) {
+        return shell;
     }
-#endif
-    return QString::fromLatin1(kLinkPageName);
+    return CurrentDirectoryBytes();
 }
 
 }  // namespace
@@ -71,30 +77,43 @@ QUrl LinkPageUrl() {
                 QUrl::StrictMode);
 }
 
-PageWriteResult LinkPageFileWriter::WriteLinkPage(const Text& linkText) {
-    const QByteArray directory = CurrentDirectoryBytes();
-    if (directory.isEmpty()) {
-        const int error = errno;
-        return {false, Text(u"click.html"), SystemReason(error)};
-    }
-    const Text path = ForDisplay(LinkPagePathBytes(directory));
-    const std::string bytes = WideToUtf8(linkText);
+LinkPageFileWriter::LinkPageFileWriter(platform::FileCalls& calls) : calls_(calls) {
+    const platform::DirectoryHandle directory(".");
+    ShownPagePath(directory.fd());
+}
 
-    QSaveFile file(SaveFileName());
-    // Unbuffered, so that a full disk fails the write itself: a buffered write only fails when
-    // commit() flushes it, and commit() does not look at that failure but puts the empty or
-    // cut-off page in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return {false, path, file.errorString().toStdU16String()};
+Text LinkPageFileWriter::ShownPagePath(int directory) {
+    struct stat status {};
+    const bool found = ::fstat(directory, &status) == 0;
+    const bool removed = found && status.st_nlink == 0;
+    if (found && !removed) {
+        const QByteArray path = UserDirectoryPath(status);
+        if (!path.isEmpty()) {
+            lastKnownDirectory_ = path;
+            return ForDisplay(LinkPagePathBytes(path));
+        }
     }
-    const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size) {
-        const Text reason = file.errorString().toStdU16String();
-        file.cancelWriting();
-        return {false, path, reason};
+    // A directory that is gone has no path any more; the one it had is what the user knows.
+    const QByteArray last = lastKnownDirectory_.isEmpty() ? ShellDirectory() : lastKnownDirectory_;
+    Text shown = last.isEmpty() ? Text(u"click.html") : ForDisplay(LinkPagePathBytes(last));
+    if (removed) {
+        shown += kDirectoryRemoved;
     }
-    if (!file.commit()) {
-        return {false, path, file.errorString().toStdU16String()};
+    return shown;
+}
+
+PageWriteResult LinkPageFileWriter::WriteLinkPage(const Text& linkText) {
+    // Everything below reaches the directory through this one descriptor: if the directory is
+    // renamed or another one takes its name meanwhile, the page still lands where the user is.
+    const platform::DirectoryHandle directory(".");
+    const Text path = ShownPagePath(directory.fd());
+    if (!directory.valid()) {
+        return {false, path, SystemReason(directory.error())};
+    }
+    const int error =
+        platform::ReplaceFileAt(directory.fd(), kLinkPageName, WideToUtf8(linkText), calls_);
+    if (error != 0) {
+        return {false, path, SystemReason(error)};
     }
     return {true, path, {}};
 }

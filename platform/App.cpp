@@ -1,5 +1,7 @@
 #include "platform/App.h"
 
+#include <utility>
+
 #include <QFileInfo>
 
 namespace platform {
@@ -8,7 +10,7 @@ namespace {
 CWinApp* theApp = nullptr;
 }  // namespace
 
-CWinApp::CWinApp() {
+CWinApp::CWinApp(QString fallbackName) : fallbackName_(std::move(fallbackName)) {
     theApp = this;
 }
 CWinApp::~CWinApp() {
@@ -21,8 +23,9 @@ CWinApp* AfxGetApp() {
     return theApp;
 }
 
-QString AppNameFromPath(const QString& executablePath) {
-    return QFileInfo(executablePath).completeBaseName();
+QString AppNameFromPath(const QString& executablePath, const QString& fallback) {
+    const QString name = QFileInfo(executablePath).completeBaseName();
+    return name.isEmpty() ? fallback : name;
 }
 
 }  // namespace platform

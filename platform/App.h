@@ -12,7 +12,9 @@ namespace platform {
 
 class CWinApp {
 public:
-    CWinApp();
+    // fallbackName: what the program calls itself when its executable's name gives no name
+    // (started with an empty or odd argv[0]).
+    explicit CWinApp(QString fallbackName = {});
     virtual ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
@@ -25,11 +27,15 @@ public:
 
     QPointer<QWidget> m_pMainWnd;
     QString m_pszAppName;
+
+private:
+    QString fallbackName_;
 };
 
 CWinApp* AfxGetApp();
 
-// The program's name: the executable's file name without its extension.
-QString AppNameFromPath(const QString& executablePath);
+// The program's name: the executable's file name without its extension, or the fallback when
+// that is empty.
+QString AppNameFromPath(const QString& executablePath, const QString& fallback);
 
 }  // namespace platform

@@ -39,7 +39,7 @@ std::unique_ptr<Bitmap> Bitmap::FromFile(const QString& fileName) {
 
 std::unique_ptr<Bitmap> Bitmap::FromResource(int id, const QString& type) {
     const QByteArray bytes = FindResource(id, type);
-    return bytes.isEmpty() ? nullptr : Decoded(QImage::fromData(bytes));
+    return bytes.isEmpty() ? nullptr : Decoded(DecodePicture(bytes));
 }
 
 Bitmap::Bitmap(const QImage& image) : image_(image.convertToFormat(QImage::Format_ARGB32)) {}

@@ -1,6 +1,8 @@
 #include "platform/Resources.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace platform {
@@ -29,13 +31,21 @@ QByteArray FindResource(int id, const QString& type, int scale) {
     return file.readAll();
 }
 
-QIcon LoadIcon(int id) {
-    const QByteArray bytes = FindResource(id, QStringLiteral("ICON"));
-    QPixmap pixmap;
-    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) {
-        return {};
+QImage DecodePicture(const QByteArray& bytes) {
+    static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(kPngSignature)) {
+        return QImage::fromData(bytes);
     }
-    return QIcon(pixmap);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QIcon LoadIcon(int id) {
+    const QImage picture = DecodePicture(FindResource(id, QStringLiteral("ICON")));
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 namespace platform {
@@ -13,6 +14,11 @@ QByteArray FindResource(int id, const QString& type);
 // plain one.
 QByteArray FindResource(int id, const QString& type, int scale);
 QIcon LoadIcon(int id);
+
+// Decodes the bytes of a picture resource; null when they are not a picture. A PNG, which every
+// picture of the program is, is decoded without asking the image plugins whether they know it,
+// so that none of them is loaded.
+QImage DecodePicture(const QByteArray& bytes);
 
 // Tests point the root elsewhere to see how the program copes with missing resources.
 void SetResourceRoot(const QString& root);

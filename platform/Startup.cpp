@@ -63,7 +63,8 @@ bool HasDisplay([[maybe_unused]] const QByteArray& platform) {
 }  // namespace
 
 int CWinApp::Run(int argc, char** argv) {
-    m_pszAppName = AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+    m_pszAppName =
+        AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), fallbackName_);
     QCoreApplication::setApplicationName(m_pszAppName);
     if (!HasDisplay(PlatformAsked(argc, argv))) {
         std::fprintf(stderr,

@@ -13,7 +13,8 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            dpkg-dev file lintian
            chromium python3 curl iproute2 procps
            dbus dbus-bin at-spi2-core python3-pyatspi
-           weston)
+           weston
+           libc-l10n)
 
 want=("${run_pkgs[@]}")
 if [ "${1:-run}" = test ]; then

@@ -1,6 +1,9 @@
 // Classification, media address and link text of link-tag addresses.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TextUnits.h"
 #include "link/AddressConversion.h"
 
@@ -81,6 +84,40 @@ TEST(AddressConversion, CutEndsInsideAPrefixWhoseHostHoldsMp3) {
     EXPECT_EQ(DeriveMediaAddress(address), kBase + u"http://mp3");
     // A "%2F" inside the media base is turned into "/" as well: the replacement runs over it.
     EXPECT_EQ(DeriveMediaAddress(kPrefix + u"%2F.mp3"), kBase + u"/.mp3");
+}
+
+// The media address as the text operations' own steps give it: k = Find("mp3") + 3,
+// s = Left(text, k), e = Find(s, "%2F"), Right(s, k - e), the media base inserted in front, every
+// "%2F" replaced by "/".
+Text MediaAddressByTheSteps(const Text& text) {
+    const Count k = Find(text, u"mp3") + 3;
+    const Text s = Left(text, k);
+    const Count e = Find(s, u"%2F");
+    Text media = Right(s, k - e);
+    Insert(media, 0, MediaBase());
+    Replace(media, u"%2F", u"/");
+    return media;
+}
+
+TEST(AddressConversion, MediaAddressFollowsTheStepsOnEveryMixOfMarkers) {
+    // Every text of up to four pieces, each a marker, a part or a near miss of one, with and
+    // without the prefix in front: the one-pass derivation gives what the steps give.
+    const Text pieces[] = {u"%2F", u"%2f", u"mp3", u"MP3", u"m", u"p3", u"%2", u"F", u"x", u" "};
+    std::vector<Text> texts = {Text()};
+    for (int length = 0; length < 4; ++length) {
+        const std::size_t shorter = texts.size();
+        for (std::size_t i = 0; i < shorter; ++i) {
+            for (const Text& piece : pieces) {
+                texts.push_back(texts[i] + piece);
+            }
+        }
+    }
+    for (const Text& body : texts) {
+        for (const Text& text : {body, kPrefix + body}) {
+            ASSERT_EQ(DeriveMediaAddress(text), MediaAddressByTheSteps(text))
+                << std::string(text.begin(), text.end());
+        }
+    }
 }
 
 TEST(AddressConversion, AttributeEncoding) {

@@ -2,11 +2,17 @@
 // first on PATH, and nothing to go by but the exit status, the two output streams, the working
 // directory and the open requests.
 #include <fcntl.h>
+#include <locale.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArrayList>
@@ -15,9 +21,22 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "FileTree.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZINTRA_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZINTRA_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
+
+using zintra::testing::Tree;
 
 const QString kGood =
     QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3");
@@ -26,6 +45,21 @@ const QByteArray kGoodPage =
     "Please save it by clicked right mouse button.</a>";
 const QByteArray kMsgEmpty = "빈칸입니다. 주소를 입력해주세요.";
 const QByteArray kMsgNotLinkTag = "주소를 제대로 입력하지 않으셨습니다.";
+const QByteArray kEarlierPage =
+    "<a href=http://media.example.com/vr/earlier/voice.mp3>"
+    "Please save it by clicked right mouse button.</a>";
+
+// The system's reason for an errno as the program gives it under the test's locale (C.UTF-8).
+QByteArray Reason(int error) {
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return QByteArray(::strerror_l(error, c));
+}
+
+// An address with a line feed, a tab, an escape sequence, DEL, a space and a C1 control (CSI)
+// in the part that becomes the recording's address.
+const QString kControlsAddress = QStringLiteral(
+    "http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fa\nb\tc\x1b[31md\x7f"
+    "e f\u009b.mp3");
 
 // The working directory has a Hangul name with a space, so that every path the program shows or
 // hands on must survive as the file system spells it.
@@ -37,7 +71,9 @@ enum class Scene {
     NoXdgOpen,      // nothing on PATH can open a page
     PageDirectory,  // click.html is a directory, so no page can be written
     OutputFull,     // standard output is a device that takes nothing
+    OutputClosed,   // standard output is a pipe whose reader has gone
     OpenerFails,    // xdg-open runs but ends with status 1, as with no handler for the page
+    SizeLimit,      // a file-size limit (ulimit -f) far below the page's size
 };
 
 struct CliCase {
@@ -52,6 +88,10 @@ struct CliCase {
     bool opened = false;
     Scene scene = Scene::None;
     QString program = QStringLiteral("zintra");
+    std::optional<QByteArray> argv0 = std::nullopt;  // the name the program is started under
+    QString folder = {};  // a folder in the working directory to run in instead
+    std::optional<QByteArray> earlier = std::nullopt;  // click.html before the run
+    QStringList env = {};                              // NAME=VALUE, on top of the test's own
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) {
@@ -109,22 +149,41 @@ protected:
         file.write(mode);
     }
 
-    // Runs the executable under the given name and waits until it and everything it started
-    // (the recording xdg-open included) have ended, so that a missing open request is really
-    // missing and not merely late.
-    Outcome Run(const QString& program, const QStringList& args, const QString& path, Scene scene) {
+    // How one run is made.
+    struct Launch {
+        QString program;
+        QStringList args;
+        QString directory;
+        QString path;                        // PATH
+        QStringList env = {};                // NAME=VALUE
+        std::function<void()> inChild = {};  // in the child, right before the program starts
+        bool outputFull = false;
+    };
+
+    // The executable under the given name: a copy of it when the name differs.
+    QString Executable(const QString& program) {
         QString exe = QStringLiteral(ZINTRA_EXE);
         if (program != QFileInfo(exe).completeBaseName()) {
             exe = QDir(root_.path()).filePath(program);
             EXPECT_TRUE(QFile::copy(QStringLiteral(ZINTRA_EXE), exe));
             QFile(exe).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         }
+        return exe;
+    }
 
+    // Runs it and waits until it and everything it started (the recording xdg-open included)
+    // have ended, so that a missing open request is really missing and not merely late.
+    Outcome Run(const Launch& launch) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"}) {
             env.remove(QString::fromLatin1(name));
         }
-        env.insert(QStringLiteral("PATH"), path);
+        // One language for the system's reasons, unless a case asks for another.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("PATH"), launch.path);
+        for (const QString& pair : launch.env) {
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        }
 
         // Every process that inherits the write end holds the pipe open; end of file on the read
         // end means all of them are gone.
@@ -133,12 +192,15 @@ protected:
         EXPECT_EQ(::fcntl(barrier[1], F_SETFD, 0), 0);
 
         QProcess process;
-        process.setProgram(exe);
-        process.setArguments(args);
-        process.setWorkingDirectory(work_);
+        process.setProgram(launch.program);
+        process.setArguments(launch.args);
+        process.setWorkingDirectory(launch.directory);
         process.setProcessEnvironment(env);
-        if (scene == Scene::OutputFull) {
+        if (launch.outputFull) {
             process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        }
+        if (launch.inChild) {
+            process.setChildProcessModifier(launch.inChild);
         }
         process.start();
         ::close(barrier[1]);
@@ -168,14 +230,63 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
     if (c.scene == Scene::NoXdgOpen) {
         path = root.filePath(QStringLiteral("empty-bin"));
     }
+    QString work = work_;
+    if (!c.folder.isEmpty()) {
+        ASSERT_TRUE(QDir(work_).mkdir(c.folder));
+        work = QDir(work_).filePath(c.folder);
+    }
     if (c.scene == Scene::PageDirectory) {
-        ASSERT_TRUE(QDir(work_).mkdir(QStringLiteral("click.html")));
+        ASSERT_TRUE(QDir(work).mkdir(QStringLiteral("click.html")));
     }
     if (c.scene == Scene::OpenerFails) {
         SetOpenerMode("fail");
     }
+    if (c.earlier) {
+        QFile earlier(QDir(work).filePath(QStringLiteral("click.html")));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write(*c.earlier);
+    }
 
-    const Outcome outcome = Run(c.program, c.args, path, c.scene);
+    Launch launch{.program = Executable(c.program),
+                  .args = c.args,
+                  .directory = work,
+                  .path = path,
+                  .env = c.env,
+                  .outputFull = c.scene == Scene::OutputFull};
+    if (c.argv0) {
+        // bash's exec -a starts a program under any name at all, the empty one included.
+        launch.args =
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("name=$1; shift; exec -a \"$name\" \"$@\""),
+                        QStringLiteral("bash"), QString::fromUtf8(*c.argv0), launch.program} +
+            c.args;
+        launch.program = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        ASSERT_FALSE(launch.program.isEmpty());
+    }
+    int closedPipe[2] = {-1, -1};
+    if (c.scene == Scene::OutputClosed) {
+        ASSERT_EQ(::pipe2(closedPipe, O_CLOEXEC), 0);
+        ::close(closedPipe[0]);
+        const int writeEnd = closedPipe[1];
+        // The default action for SIGPIPE, whatever the test itself runs with: ignoring it is the
+        // program's own doing.
+        launch.inChild = [writeEnd] {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            ::signal(SIGPIPE, SIG_DFL);
+        };
+    }
+    if (c.scene == Scene::SizeLimit) {
+        launch.inChild = [] {
+            const rlimit limit{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+        };
+    }
+
+    const Outcome outcome = Run(launch);
+    if (closedPipe[1] >= 0) {
+        ::close(closedPipe[1]);
+    }
 
     EXPECT_EQ(outcome.status, c.status);
     if (c.outHas.isEmpty()) {
@@ -194,14 +305,14 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
         EXPECT_EQ(outcome.err, err);
     }
 
-    const QStringList left = QDir(work_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (c.scene == Scene::PageDirectory) {
         EXPECT_EQ(left, QStringList{QStringLiteral("click.html")});
-        EXPECT_TRUE(QFileInfo(QDir(work_).filePath(QStringLiteral("click.html"))).isDir());
+        EXPECT_TRUE(QFileInfo(QDir(work).filePath(QStringLiteral("click.html"))).isDir());
     } else if (c.page) {
         EXPECT_EQ(left, QStringList{QStringLiteral("click.html")});
-        QFile page(QDir(work_).filePath(QStringLiteral("click.html")));
+        QFile page(QDir(work).filePath(QStringLiteral("click.html")));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         EXPECT_EQ(page.readAll(), *c.page);
     } else {
@@ -233,7 +344,18 @@ const CliCase kCases[] = {
               QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2F\uAC00 "
                              "\uB098.mp3")},
      .status = 0,
-     .out = "http://media.example.com/vr/\xEA\xB0\x80 \xEB\x82\x98.mp3\n"},
+     .out = "http://media.example.com/vr/\xEA\xB0\x80%20\xEB\x82\x98.mp3\n"},
+    // One line whatever the address holds, and nothing in it that a terminal obeys.
+    {.name = "PrintControlCharacters",
+     .args = {QStringLiteral("--print"), kControlsAddress},
+     .status = 0,
+     .out = "http://media.example.com/vr/a%0Ab%09c%1B[31md%7Fe%20f%C2%9B.mp3\n"},
+    // The page keeps its own encoding, which a browser reads.
+    {.name = "PageOfControlCharacters",
+     .args = {QStringLiteral("--no-open"), kControlsAddress},
+     .status = 0,
+     .page = "<a href=http://media.example.com/vr/a%0Ab%09c\x1B[31md\x7F"
+             "e%20f\xC2\x9B.mp3>Please save it by clicked right mouse button.</a>"},
     {.name = "HangulPage",
      .args = {QStringLiteral("--no-open"),
               QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2F\uAC00 "
@@ -257,17 +379,64 @@ const CliCase kCases[] = {
      .args = {QStringLiteral("--print"), QStringLiteral(" ") + kGood},
      .status = 2,
      .err = "zintra: " + kMsgNotLinkTag + "\n"},
+    // Standard output that takes nothing is a failure the script hears of, whatever was asked.
     {.name = "PrintToFullOutput",
      .args = {QStringLiteral("--print"), kGood},
      .status = 74,
-     .err = "zintra: 표준 출력에 쓰지 못했습니다.\n",
+     .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(ENOSPC) + "\n",
      .scene = Scene::OutputFull},
+    {.name = "PrintToClosedPipe",
+     .args = {QStringLiteral("--print"), kGood},
+     .status = 74,
+     .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(EPIPE) + "\n",
+     .scene = Scene::OutputClosed},
+    {.name = "HelpToFullOutput",
+     .args = {QStringLiteral("--help")},
+     .status = 74,
+     .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(ENOSPC) + "\n",
+     .scene = Scene::OutputFull},
+    {.name = "VersionToFullOutput",
+     .args = {QStringLiteral("--version")},
+     .status = 74,
+     .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(ENOSPC) + "\n",
+     .scene = Scene::OutputFull},
+    {.name = "VersionToClosedPipe",
+     .args = {QStringLiteral("--version")},
+     .status = 74,
+     .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(EPIPE) + "\n",
+     .scene = Scene::OutputClosed},
     {.name = "PageNotWritten",
      .args = {kGood},
      .status = 3,
-     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: ",
-     .errIsPrefix = true,
+     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: " +
+            Reason(EISDIR) + "\n",
      .scene = Scene::PageDirectory},
+    // The system's reason in the user's language, where the system has it.
+    {.name = "PageNotWrittenInKorean",
+     .args = {kGood},
+     .status = 3,
+     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: "
+            "디렉터리입니다\n",
+     .scene = Scene::PageDirectory,
+     .env = {QStringLiteral("LANGUAGE=ko")}},
+    // A line break or an escape sequence in a folder's name is shown, not obeyed.
+    {.name = "FolderNameWithControlCharacters",
+     .args = {kGood},
+     .status = 3,
+     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/빨강\\x1B[31m\\x0A줄/"
+            "click.html 이유: " +
+            Reason(EISDIR) + "\n",
+     .scene = Scene::PageDirectory,
+     .folder = QStringLiteral("빨강\x1b[31m\n줄")},
+    // A file-size limit fails the write with its reason; it does not kill the program.
+    {.name = "FileSizeLimit",
+     .args = {kGood},
+     .status = 3,
+     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: " +
+            Reason(EFBIG) + "\n",
+     .page = kEarlierPage,
+     .scene = Scene::SizeLimit,
+     .earlier = kEarlierPage},
     {.name = "PageNotOpened",
      .args = {kGood},
      .status = 4,
@@ -291,7 +460,7 @@ const CliCase kCases[] = {
      .args = {QStringLiteral("--help")},
      .status = 0,
      .outHas = {"Usage: zintra [options] [ADDRESS]\n", "--no-open", "--print", "--version",
-                "--help", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 "}},
+                "--help", "\n  2 ", "\n  3 ", "\n  4 ", "\n  64 ", "\n  74 "}},
     {.name = "HelpUnderAnotherName",
      .args = {QStringLiteral("--help")},
      .status = 0,
@@ -323,6 +492,31 @@ const CliCase kCases[] = {
      .status = 0,
      .out = "other 1.0.0.1\n",
      .program = QStringLiteral("other")},
+    // A name that gives no name at all: the program calls itself by its own.
+    {.name = "EmptyNameInVersion",
+     .args = {QStringLiteral("--version")},
+     .status = 0,
+     .out = "zintra 1.0.0.1\n",
+     .argv0 = ""},
+    {.name = "EmptyNameInMessages",
+     .args = {QString()},
+     .status = 2,
+     .err = "zintra: " + kMsgEmpty + "\n",
+     .argv0 = ""},
+    {.name = "RootFolderAsName",
+     .args = {QString()},
+     .status = 2,
+     .err = "zintra: " + kMsgEmpty + "\n",
+     .argv0 = "/"},
+    {.name = "NameWithAnEscapeSequence",
+     .args = {QString()},
+     .status = 2,
+     .err = "red\\x1B[31m: " + kMsgEmpty + "\n",
+     .argv0 = "red\x1b[31m"},
+    {.name = "UnknownOptionWithAnEscapeSequence",
+     .args = {QStringLiteral("--bo\x1b[2Jgus"), kGood},
+     .status = 64,
+     .err = "zintra: Unknown option 'bo\\x1B[2Jgus'; see --help.\n"},
 };
 
 // `out=$(zintra ADDRESS)` in a script: an opener that stays with the browser neither shares the
@@ -350,6 +544,63 @@ TEST_F(CommandLine, AnOpenerThatStaysRunningHoldsNothingUp) {
     QFile page(QDir(work_).filePath(QStringLiteral("click.html")));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     EXPECT_EQ(page.readAll(), kGoodPage);
+}
+
+// Without /proc (a private mount namespace, some containers) the page still lands in a working
+// directory whose name is not UTF-8, nothing else changes, and the opener gets the page's address
+// byte for byte.
+TEST_F(CommandLine, APageInAFolderNotNamedInUtf8WithoutProc) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a mount namespace of its own needs root (unshare -m)";
+    }
+#ifdef ZINTRA_TEST_ASAN
+    // Its runtime reads its options from /proc and checks for leaks through it at exit; the
+    // ordinary build runs this test.
+    GTEST_SKIP() << "a program built with AddressSanitizer cannot run without /proc";
+#endif
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    if (unshare.isEmpty()) {
+        GTEST_SKIP() << "unshare (util-linux) is not installed";
+    }
+    const std::string top = QFile::encodeName(root_.path()).toStdString();
+    const std::string work = QFile::encodeName(work_).toStdString();
+    const std::string folder = "dir\xff";
+    ASSERT_EQ(::mkdir((work + "/" + folder).c_str(), 0755), 0);
+    // QTemporaryDir removes by names decoded as text, which misses this one.
+    const std::shared_ptr<void> removeFolder(nullptr, [path = work + "/" + folder](void*) {
+        ::unlink((path + "/click.html").c_str());
+        ::rmdir(path.c_str());
+    });
+    ASSERT_TRUE(zintra::testing::WriteBytes(work + "/" + folder + "/click.html",
+                                            kEarlierPage.toStdString()));
+    ASSERT_TRUE(zintra::testing::WriteBytes(work + "/other.html", "<p>not the page</p>"));
+    Tree expected = zintra::testing::Snapshot(top);
+    const std::string page = kWorkName.toStdString() + "/" + folder + "/click.html";
+    expected[page] = "file: " + kGoodPage.toStdString();
+    expected["open.log"] =
+        "file: [file://" + top + "/" + kWorkNameEncoded.toStdString() + "/dir%FF/click.html]\n";
+
+    // /proc goes for this namespace only, and the program starts only once it is really gone.
+    const QString script = QStringLiteral(
+        "umount -l /proc 2>&1 || exit 125\n"
+        "if [ -e /proc/self ]; then echo '/proc is still there'; exit 125; fi\n"
+        "cd \"$(printf 'dir\\377')\" || exit 126\n"
+        "exec \"$0\" \"$@\"\n");
+    const Outcome outcome =
+        Run(Launch{.program = unshare,
+                   .args = {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                            QStringLiteral("private"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            script, QStringLiteral(ZINTRA_EXE), kGood},
+                   .directory = work_,
+                   .path = QDir(root_.path()).filePath(QStringLiteral("bin")) + u':' +
+                           qEnvironmentVariable("PATH")});
+    if (outcome.status == 125 || (outcome.status == 1 && outcome.err.startsWith("unshare:"))) {
+        GTEST_SKIP() << "no mount namespace without /proc here: "
+                     << (outcome.out + outcome.err).toStdString();
+    }
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(zintra::testing::Snapshot(top), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),

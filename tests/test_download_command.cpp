@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeDownloadSeams.h"
+#include "TextUnits.h"
 #include "link/AddressConversion.h"
 
 namespace zintra {
@@ -104,6 +105,32 @@ TEST(DownloadCommand, FailedOpenTellsWhereThePageIs) {
     ASSERT_EQ(j.messages.size(), 1u);
     EXPECT_NE(j.messages[0].find(u"/w/click.html"), Text::npos);
     EXPECT_EQ(j.messages[0].rfind(u"링크 페이지를 열지 못했습니다.", 0), 0u);
+}
+
+// A folder's name can hold any character but '/': its control characters are shown, so that the
+// message keeps its own lines and a terminal showing it obeys nothing in it.
+TEST(DownloadCommand, MessagesShowControlCharactersOfAPath) {
+    struct Case {
+        const char* name;
+        Text path;
+        Text shown;
+    };
+    const Case cases[] = {
+        {"plain", u"/w/폴더 \\x/click.html", u"/w/폴더 \\x/click.html"},
+        {"line feed and tab", u"/w/a\nb\tc/click.html", u"/w/a\\x0Ab\\x09c/click.html"},
+        {"escape sequence", u"/w/\x1b[2J/click.html", u"/w/\\x1B[2J/click.html"},
+        {"NUL, DEL and CSI", testing::Units({u'/', 0, 0x7F, 0x9B, 0xA0}),
+         u"/\\x00\\x7F\\u009B\u00A0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            PageNotWrittenMessage({false, c.path, u"Is a directory"}),
+            u"링크 페이지를 저장하지 못했습니다.\n경로: " + c.shown + u"\n이유: Is a directory");
+        EXPECT_EQ(
+            PageNotOpenedMessage(c.path),
+            u"링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: " + c.shown);
+    }
 }
 
 }  // namespace

@@ -1,20 +1,22 @@
-// The page file on a real file system: its exact bytes, its replacement, the faults that stop
-// even root, and working directories whose names are not plain ASCII. Every test runs in a fresh
-// temporary working directory.
-#include <dirent.h>
+// The page file on a real file system: its exact bytes, its replacement whatever click.html was
+// (a link is replaced, never followed), the faults that stop even root with their true reasons,
+// and working directories whose names are not plain ASCII. Every test runs in a fresh temporary
+// working directory, and checks the whole of it afterwards.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,58 +26,22 @@
 #include <QTemporaryDir>
 
 #include "FakeDownloadSeams.h"
+#include "FaultyFileCalls.h"
+#include "FileTree.h"
 #include "TextUnits.h"
+#include "Unprivileged.h"
 #include "link/AddressConversion.h"
 #include "link/LinkPageFile.h"
 
 namespace zintra {
 namespace {
 
-using testing::FakeOpener;
-using testing::FakeUi;
-using testing::Journal;
-using testing::Units;
+using namespace testing;
 using Events = std::vector<std::string>;
-using Names = std::vector<std::string>;
 
 const Text kPrefix = u"http://voice.example.com/voicereple/voice_linktag?vr=vr";
 const std::string kTail = ">Please save it by clicked right mouse button.</a>";
 const Text kNotWrittenHeadline = u"링크 페이지를 저장하지 못했습니다.";
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good()) << path;
-}
-
-// Every entry, hidden ones included, so that a left-over temporary file shows.
-Names List(const std::string& directory) {
-    Names names;
-    if (DIR* dir = ::opendir(directory.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.push_back(name);
-            }
-        }
-        ::closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Empties the directory open as fd, at any depth and whatever the names.
 void RemoveContents(int fd) {
@@ -176,14 +142,68 @@ TEST_F(LinkPage, HoldsExactlyTheUtf8OfTheLinkText) {
     }
 }
 
-TEST_F(LinkPage, WriterReportsThePagePath) {
-    LinkPageFileWriter writer;
-    const PageWriteResult result = writer.WriteLinkPage(u"<a href=x>y</a>");
-    EXPECT_TRUE(result.written);
-    EXPECT_EQ(result.path,
-              QFile::decodeName(QByteArray::fromStdString(root_ + "/click.html")).toStdU16String());
-    EXPECT_TRUE(result.reason.empty());
-    EXPECT_EQ(ReadBytes(root_ + "/click.html"), "<a href=x>y</a>");
+Text Shown(const std::string& pathBytes) {
+    return QFile::decodeName(QByteArray::fromStdString(pathBytes)).toStdU16String();
+}
+
+Text Reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error)).toStdU16String();
+}
+
+// Sets an environment variable for the time of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        Set(value);
+    }
+    ~ScopedEnv() { Set(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void Set(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_, value->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// The path in messages is the one the user knows: the shell's name for the directory (through a
+// link, say) as long as it names this very directory, else the system's.
+TEST_F(LinkPage, WriterNamesThePageAsTheUserKnowsIt) {
+    ASSERT_EQ(::mkdir("real", 0755), 0);
+    ASSERT_EQ(::symlink("real", "alias"), 0);
+    ASSERT_EQ(::chdir("real"), 0);
+    struct Case {
+        const char* name;
+        std::optional<std::string> pwd;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no PWD", std::nullopt, root_ + "/real/click.html"},
+        {"PWD through a link", root_ + "/alias", root_ + "/alias/click.html"},
+        {"PWD of another directory", root_, root_ + "/real/click.html"},
+        {"PWD that is not absolute", "alias", root_ + "/real/click.html"},
+        {"PWD that names nothing", root_ + "/none", root_ + "/real/click.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv pwd("PWD", c.pwd);
+        LinkPageFileWriter writer;
+        const PageWriteResult result = writer.WriteLinkPage(u"<a href=x>y</a>");
+        EXPECT_TRUE(result.written);
+        EXPECT_EQ(result.path, Shown(c.shown));
+        EXPECT_TRUE(result.reason.empty());
+        EXPECT_EQ(ReadBytes(root_ + "/real/click.html"), "<a href=x>y</a>");
+        EXPECT_EQ(List(root_ + "/real"), Names{"click.html"});
+    }
 }
 
 TEST_F(LinkPage, ReplacesWhateverClickHtmlHeld) {
@@ -200,8 +220,9 @@ TEST_F(LinkPage, ReplacesWhateverClickHtmlHeld) {
              FakeOpener opener(j);
              ASSERT_EQ(OnBnClickedDownload(ui, writer, opener), DownloadOutcome::PageOpened);
          }},
-        {"a file of another kind", [] { WriteBytes("click.html", std::string(70000, 'x')); }},
-        {"an empty file", [] { WriteBytes("click.html", ""); }},
+        {"a file of another kind",
+         [] { ASSERT_TRUE(WriteBytes("click.html", std::string(70000, 'x'))); }},
+        {"an empty file", [] { ASSERT_TRUE(WriteBytes("click.html", "")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,6 +249,9 @@ public:
             ::umount2(path_.c_str(), MNT_DETACH);
         }
     }
+    Tmpfs(const Tmpfs&) = delete;
+    Tmpfs& operator=(const Tmpfs&) = delete;
+
     // Empty when mounted; otherwise why it could not be.
     std::string Mount(const char* options) {
         if (::geteuid() != 0) {
@@ -242,95 +266,313 @@ public:
         mounted_ = true;
         return {};
     }
+    std::string MakeReadOnly() {
+        if (::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return std::string("mount -o remount,ro: ") + std::strerror(errno);
+        }
+        return {};
+    }
 
 private:
     std::string path_;
     bool mounted_ = false;
 };
 
-// Fills the file system that holds path until nothing more fits.
-void Fill(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), file) == block.size()) {
+constexpr off_t kBlock = 4096;
+
+// Fills the file system that holds path until nothing more fits, then gives back room blocks.
+void Fill(const std::string& path, off_t room = 0) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(kBlock, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) {
+        size += n;
     }
-    std::fclose(file);
+    ASSERT_EQ(::ftruncate(fd, size - room * kBlock), 0);
+    ::close(fd);
+    if (room > 0) {
+        return;
+    }
     std::FILE* probe = std::fopen((path + ".probe").c_str(), "wb");
     ASSERT_NE(probe, nullptr);
-    const bool room = std::fputc('p', probe) != EOF && std::fflush(probe) == 0;
-    EXPECT_FALSE(room) << "the file system still has room";
+    const bool fits = std::fputc('p', probe) != EOF && std::fflush(probe) == 0;
+    EXPECT_FALSE(fits) << "the file system still has room";
     std::fclose(probe);
     ::unlink((path + ".probe").c_str());
 }
 
+// Sets or clears the immutable attribute, which stops even root from replacing the file.
+std::string SetImmutable(const std::string& path, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW);
+    if (fd < 0) {
+        return std::string("open: ") + std::strerror(errno);
+    }
+    int flags = 0;
+    std::string error;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        error = std::string("reading the file's attributes: ") + std::strerror(errno);
+    } else {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) {
+            error = std::string("setting the immutable attribute: ") + std::strerror(errno);
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+const std::string kEarlierPage = "<a href=http://media.example.com/vr/earlier/voice.mp3" + kTail;
+const std::string kNewPage = "<a href=http://media.example.com/vr/new/voice.mp3" + kTail;
+
+// What one case sets up, and what it expects of the press.
 struct Scene {
-    std::string watched;  // the directory whose entries must stay as they were
-    Text shownPath;       // the page's path as the message must name it
-    std::optional<std::string> earlierPage;
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene() {
+        for (auto step = undo.rbegin(); step != undo.rend(); ++step) {
+            (*step)();
+        }
+    }
+
+    std::string page;  // where the press writes click.html, from the test's folder
+    Text piece = u"%2Fnew%2Fvoice.mp3";  // of the address, after the link-tag prefix
+    std::string newPage = kNewPage;      // what that address makes
+    bool written = true;
+    Text shownPath;                   // how a message names the page
+    int reason = 0;                   // the errno whose text a message gives
+    std::vector<std::string> absent;  // paths that must not exist afterwards
+    std::function<void()> lastStep;   // after the writer has seen the directory, before the press
+    std::unique_ptr<FaultyFileCalls> calls;
     std::unique_ptr<Tmpfs> tmpfs;
-    std::string skip;  // why this fault cannot be made here
+    std::string skip;                         // why this case cannot be set up here
+    std::vector<std::function<void()>> undo;  // when the case ends, however it ends
 };
 
-struct FaultCase {
+struct PressCase {
     const char* name;
-    // Called in the fresh working directory; leaves the working directory where the press runs.
+    // Called in the fresh working directory (its path is given); leaves the working directory
+    // where the press runs.
     std::function<void(const std::string& root, Scene&)> arrange;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) {
+void PrintTo(const PressCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-Text Shown(const std::string& pathBytes) {
-    return QFile::decodeName(QByteArray::fromStdString(pathBytes)).toStdU16String();
+// A folder "work" with an earlier page, and a folder "outside" with files of its own.
+void WorkAndOutside(const std::string& root, Scene& scene, bool earlierPage = true) {
+    ASSERT_EQ(::mkdir("work", 0755), 0);
+    ASSERT_EQ(::mkdir("outside", 0755), 0);
+    ASSERT_TRUE(WriteBytes("outside/other.html", "<p>someone else's page</p>"));
+    if (earlierPage) {
+        ASSERT_TRUE(WriteBytes("work/click.html", kEarlierPage));
+    }
+    ASSERT_EQ(::chdir("work"), 0);
+    scene.page = "work/click.html";
+    scene.shownPath = Shown(root + "/work/click.html");
 }
 
-void WriteEarlierPage(Scene& scene) {
-    Journal j;
-    FakeUi ui(j, kPrefix + u"%2Fearlier%2Fvoice.mp3");
-    LinkPageFileWriter writer;
-    FakeOpener opener(j);
-    ASSERT_EQ(OnBnClickedDownload(ui, writer, opener), DownloadOutcome::PageOpened);
-    scene.earlierPage = ReadBytes("click.html");
-    ASSERT_TRUE(scene.earlierPage.has_value());
+// click.html in the working directory is a link to target.
+void LinkedPage(const std::string& root, Scene& scene, const std::string& target) {
+    WorkAndOutside(root, scene, false);
+    ASSERT_EQ(::symlink(target.c_str(), "click.html"), 0) << std::strerror(errno);
 }
 
-const FaultCase kFaults[] = {
+// A file system of its own as the working directory, with an earlier page on it.
+void SmallFileSystem(const std::string& root, Scene& scene) {
+    scene.tmpfs = std::make_unique<Tmpfs>(root + "/small");
+    scene.skip = scene.tmpfs->Mount("size=64k,mode=0755");
+    if (!scene.skip.empty()) {
+        return;
+    }
+    ASSERT_EQ(::chdir("small"), 0);
+    ASSERT_TRUE(WriteBytes("click.html", kEarlierPage));
+    scene.page = "small/click.html";
+    scene.shownPath = Shown(root + "/small/click.html");
+}
+
+void Fails(Scene& scene, int reason) {
+    scene.written = false;
+    scene.reason = reason;
+}
+
+const PressCase kPresses[] = {
+    // Whatever click.html is, the press replaces that entry with the page, and nothing outside
+    // the working directory is created or changed.
+    {"LinkToAFileOutside",
+     [](const std::string& root, Scene& scene) {
+         LinkedPage(root, scene, root + "/outside/other.html");
+     }},
+    {"RelativeLinkToAFileOutside",
+     [](const std::string& root, Scene& scene) {
+         LinkedPage(root, scene, "../outside/other.html");
+     }},
+    // Resolved anywhere but in the working directory, this names a file at the top of the
+    // file system.
+    {"RelativeLinkThreeFoldersUp",
+     [](const std::string& root, Scene& scene) {
+         const std::string name = "zintra-test-" + std::to_string(::getpid()) + ".html";
+         ASSERT_EQ(::mkdir("a", 0755), 0);
+         ASSERT_EQ(::mkdir("a/b", 0755), 0);
+         ASSERT_EQ(::mkdir("a/b/c", 0755), 0);
+         ASSERT_EQ(::chdir("a/b/c"), 0);
+         ASSERT_EQ(::symlink(("../../../" + name).c_str(), "click.html"), 0);
+         scene.page = "a/b/c/click.html";
+         scene.absent = {root + "/" + name, "/" + name};
+     }},
+    {"DanglingLink",
+     [](const std::string& root, Scene& scene) {
+         LinkedPage(root, scene, root + "/outside/missing.html");
+         scene.absent = {root + "/outside/missing.html"};
+     }},
+    {"LinkToADirectory",
+     [](const std::string& root, Scene& scene) {
+         LinkedPage(root, scene, "../outside/folder");
+         ASSERT_EQ(::mkdir("../outside/folder", 0755), 0);
+         ASSERT_TRUE(WriteBytes("../outside/folder/index.html", "<p>a folder's own page</p>"));
+     }},
+    {"LinkLoop",
+     [](const std::string& root, Scene& scene) {
+         LinkedPage(root, scene, "loop.html");
+         ASSERT_EQ(::symlink("click.html", "loop.html"), 0);
+     }},
+    // Another user plants a link to a file only root may touch, in a folder everyone may write
+    // to; root presses Download there.
+    {"AnotherUsersLinkInAStickyFolder",
+     [](const std::string&, Scene& scene) {
+         if (::geteuid() != 0) {
+             scene.skip = "pressing as root needs root";
+             return;
+         }
+         ASSERT_EQ(::mkdir("private", 0700), 0);
+         ASSERT_TRUE(WriteBytes("private/secret", "root only"));
+         ASSERT_EQ(::chmod("private/secret", 0600), 0);
+         ASSERT_EQ(::mkdir("shared", 0755), 0);
+         ASSERT_EQ(::chmod("shared", 01777), 0);
+         const int shared = ::open("shared", O_PATH | O_DIRECTORY);
+         ASSERT_GE(shared, 0);
+         const bool planted = RunUnprivileged(
+             [shared] { return ::symlinkat("../private/secret", shared, "click.html") == 0; });
+         ::close(shared);
+         ASSERT_TRUE(planted);
+         struct stat link {};
+         ASSERT_EQ(::lstat("shared/click.html", &link), 0);
+         ASSERT_TRUE(S_ISLNK(link.st_mode));
+         ASSERT_EQ(link.st_uid, kNobody);
+         ASSERT_EQ(::chdir("shared"), 0);
+         scene.page = "shared/click.html";
+     }},
+
+    // Faults that stop even root: the message gives the system's reason and the page's true
+    // path, the earlier page stays whole, no temporary file stays, and nothing is opened.
     {"PageIsADirectory",
      [](const std::string& root, Scene& scene) {
+         WorkAndOutside(root, scene, false);
          ASSERT_EQ(::mkdir("click.html", 0755), 0);
-         scene.watched = root;
-         scene.shownPath = Shown(root + "/click.html");
+         Fails(scene, EISDIR);
      }},
     {"WorkingDirectoryRemoved",
      [](const std::string& root, Scene& scene) {
          ASSERT_EQ(::mkdir("gone", 0755), 0);
          ASSERT_EQ(::chdir("gone"), 0);
+         scene.lastStep = [root] { ASSERT_EQ(::rmdir((root + "/gone").c_str()), 0); };
+         scene.shownPath = Shown(root + "/gone/click.html") + kDirectoryRemoved;
+         Fails(scene, ENOENT);
+     }},
+    // Removed before the program could note it: the shell's name for it is all there is.
+    {"WorkingDirectoryRemovedBeforeStart",
+     [](const std::string& root, Scene& scene) {
+         ASSERT_EQ(::mkdir("gone", 0755), 0);
+         ASSERT_EQ(::chdir("gone"), 0);
          ASSERT_EQ(::rmdir((root + "/gone").c_str()), 0);
-         scene.watched = root;
-         // The directory has no name any more; the message can only name the page itself.
-         scene.shownPath = u"click.html";
+         auto pwd = std::make_shared<ScopedEnv>("PWD", root + "/gone");
+         scene.undo.push_back([pwd]() mutable { pwd.reset(); });
+         scene.shownPath = Shown(root + "/gone/click.html") + kDirectoryRemoved;
+         Fails(scene, ENOENT);
      }},
     {"FileSystemFull",
      [](const std::string& root, Scene& scene) {
-         const std::string mountPoint = root + "/small";
-         scene.tmpfs = std::make_unique<Tmpfs>(mountPoint);
-         scene.skip = scene.tmpfs->Mount("size=64k,mode=0755");
-         if (!scene.skip.empty()) {
-             return;
+         SmallFileSystem(root, scene);
+         if (scene.skip.empty()) {
+             Fill(root + "/small/filler");
          }
-         ASSERT_EQ(::chdir(mountPoint.c_str()), 0);
-         WriteEarlierPage(scene);
-         Fill(mountPoint + "/filler");
-         scene.watched = mountPoint;
-         scene.shownPath = Shown(mountPoint + "/click.html");
+         Fails(scene, ENOSPC);
+     }},
+    // Room for the first block of a long page, and no more.
+    {"FileSystemFillsDuringTheWrite",
+     [](const std::string& root, Scene& scene) {
+         SmallFileSystem(root, scene);
+         if (scene.skip.empty()) {
+             Fill(root + "/small/filler", 1);
+         }
+         const std::string name(2 * kBlock, 'n');
+         scene.piece = u"%2F" + Text(name.begin(), name.end()) + u".mp3";
+         scene.newPage = "<a href=http://media.example.com/vr/" + name + ".mp3" + kTail;
+         Fails(scene, ENOSPC);
+     }},
+    {"FileSizeLimit",
+     [](const std::string& root, Scene& scene) {
+         WorkAndOutside(root, scene);
+         // As the program does: the limit fails the write instead of killing the process.
+         struct sigaction ignore {
+         }, previous{};
+         ignore.sa_handler = SIG_IGN;
+         ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+         rlimit limit{};
+         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+         scene.undo.push_back([previous, limit] {
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             ::sigaction(SIGXFSZ, &previous, nullptr);
+         });
+         const rlimit small{16, limit.rlim_max};
+         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+         Fails(scene, EFBIG);
+     }},
+    {"ReadOnlyFileSystem",
+     [](const std::string& root, Scene& scene) {
+         SmallFileSystem(root, scene);
+         if (scene.skip.empty()) {
+             scene.skip = scene.tmpfs->MakeReadOnly();
+         }
+         Fails(scene, EROFS);
+     }},
+    {"ImmutablePage",
+     [](const std::string& root, Scene& scene) {
+         SmallFileSystem(root, scene);
+         if (scene.skip.empty()) {
+             scene.skip = SetImmutable("click.html", true);
+         }
+         if (scene.skip.empty()) {
+             scene.undo.push_back([root] { SetImmutable(root + "/small/click.html", false); });
+         }
+         Fails(scene, EPERM);
+     }},
+    // Faults no file system here makes on demand, made by the calls the writer is given.
+    {"FlushToDiskFails",
+     [](const std::string& root, Scene& scene) {
+         WorkAndOutside(root, scene);
+         scene.calls = std::make_unique<FaultyFileCalls>(FileFault{FileCall::Fsync, EIO});
+         Fails(scene, EIO);
+     }},
+    {"CloseFails",
+     [](const std::string& root, Scene& scene) {
+         WorkAndOutside(root, scene);
+         scene.calls = std::make_unique<FaultyFileCalls>(FileFault{FileCall::Close, EDQUOT});
+         Fails(scene, EDQUOT);
+     }},
+    {"RenameFails",
+     [](const std::string& root, Scene& scene) {
+         WorkAndOutside(root, scene);
+         scene.calls = std::make_unique<FaultyFileCalls>(FileFault{FileCall::RenameAt, EBUSY});
+         Fails(scene, EBUSY);
      }},
 };
 
-class LinkPageFault : public LinkPage, public ::testing::WithParamInterface<FaultCase> {};
+class Press : public LinkPage, public ::testing::WithParamInterface<PressCase> {};
 
-TEST_P(LinkPageFault, MessageNamesThePathAndNothingElseChanges) {
+TEST_P(Press, PageEarlierPageFilesAroundAndOpenRequest) {
     Scene scene;
     const bool rootPageBefore = Exists("/click.html");
     const bool startPageBefore = Exists(previous_ + "/click.html");
@@ -340,36 +582,49 @@ TEST_P(LinkPageFault, MessageNamesThePathAndNothingElseChanges) {
         GTEST_SKIP() << scene.skip;
     }
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const Names entriesBefore = List(scene.watched);
+
+    LinkPageFileWriter writer(scene.calls ? *scene.calls : platform::SystemFileCalls());
+    if (scene.lastStep) {
+        scene.lastStep();
+    }
+    Tree expected = Snapshot(root_);
+    if (scene.written) {
+        expected[scene.page] = "file: " + scene.newPage;
+    }
 
     Journal j;
-    FakeUi ui(j, kPrefix + u"%2Fnew%2Fvoice.mp3");
-    LinkPageFileWriter writer;
-    FakeOpener opener(j);
-    EXPECT_EQ(OnBnClickedDownload(ui, writer, opener), DownloadOutcome::PageNotWritten);
+    FakeUi ui(j, kPrefix + scene.piece);
+    PageReadingOpener opener(j);
+    const DownloadOutcome outcome = OnBnClickedDownload(ui, writer, opener);
 
-    // The message, then the emptied box; no open request in between.
-    EXPECT_EQ(j.events, (Events{"read", "message", "clear"}));
     EXPECT_TRUE(ui.address().empty());
-    ASSERT_EQ(j.messages.size(), 1u);
-    const Text head = kNotWrittenHeadline + u"\n경로: " + scene.shownPath + u"\n이유: ";
-    EXPECT_EQ(j.messages[0].substr(0, head.size()), head)
-        << QString::fromStdU16String(j.messages[0]).toStdString();
-    EXPECT_GT(j.messages[0].size(), head.size()) << "the reason is missing";
-
-    // No temporary file left behind, the earlier page whole.
-    EXPECT_EQ(List(scene.watched), entriesBefore);
-    if (scene.earlierPage) {
-        EXPECT_EQ(ReadBytes(scene.watched + "/click.html"), scene.earlierPage);
+    if (scene.written) {
+        EXPECT_EQ(outcome, DownloadOutcome::PageOpened);
+        EXPECT_EQ(j.events, (Events{"read", "open", "clear"}));
+        EXPECT_TRUE(j.messages.empty());
+        EXPECT_EQ(opener.pageAtOpen, scene.newPage);
+    } else {
+        // The message, then the emptied box; no open request in between.
+        EXPECT_EQ(outcome, DownloadOutcome::PageNotWritten);
+        EXPECT_EQ(j.events, (Events{"read", "message", "clear"}));
+        ASSERT_EQ(j.messages.size(), 1u);
+        EXPECT_EQ(j.messages[0], kNotWrittenHeadline + u"\n경로: " + scene.shownPath + u"\n이유: " +
+                                     Reason(scene.reason))
+            << QString::fromStdU16String(j.messages[0]).toStdString();
     }
-    // Nothing landed anywhere else instead.
+    // The page where it belongs, or the earlier page whole; link targets and everything else as
+    // they were; no temporary file.
+    EXPECT_EQ(Snapshot(root_), expected);
+    for (const std::string& path : scene.absent) {
+        EXPECT_FALSE(Exists(path)) << path;
+    }
     EXPECT_EQ(Exists("/click.html"), rootPageBefore);
     EXPECT_EQ(Exists(previous_ + "/click.html"), startPageBefore);
 
     ASSERT_EQ(::chdir(root_.c_str()), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LinkPageFault, ::testing::ValuesIn(kFaults),
+INSTANTIATE_TEST_SUITE_P(Presses, Press, ::testing::ValuesIn(kPresses),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(LinkPage, DirectoryNamesReachThePageAndTheUrlByteForByte) {

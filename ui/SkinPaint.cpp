@@ -64,9 +64,9 @@ const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index, int scale) {
     if (!picture.loaded) {
         picture.loaded = true;
         // A missing or undecodable picture stays null and is left out; the rest is still drawn.
-        QImage decoded;
-        if (decoded.loadFromData(
-                platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG"), scale), "PNG")) {
+        QImage decoded = platform::DecodePicture(
+            platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG"), scale));
+        if (!decoded.isNull()) {
             // Kept premultiplied, as the painter blends it, and cut to the pixels that show:
             // blending a clear pixel changes nothing, so a repaint need not touch it. The cut
             // follows whole logical pixels, so that a 2x picture still lands on whole pixels.

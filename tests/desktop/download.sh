@@ -96,6 +96,10 @@ desk_set_opener_status 0
 # paints: covered by another window and uncovered again, it shows itself whole, the address
 # still in the box, before the press is over.
 fill_box typed 'http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir4%2Fvoice9.mp3'
+# The picture to hold the waiting window against has the focus where the click will put it, on the
+# button: in the box, the caret would blink on its own timer and the two pictures could differ
+# by it alone.
+desk_key Tab
 desk_park_pointer
 desk_window_shot "$win" "$desk_tmp/before-slow-open.png" || desk_die "the window never settled"
 desk_set_opener_sleep 30

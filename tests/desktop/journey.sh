@@ -19,10 +19,14 @@ e2e_build=${5:?usage: journey.sh ZINTRA SHOW_MESSAGE_BOX GRAB_MAIN_WINDOW PICTUR
 media_host=${6:?no media host}
 port=${media_host##*:}
 
+# The X server's socket goes into a folder of the test's own as well (a mount namespace with a
+# fresh /tmp/.X11-unix): an X server picks its display by the abstract socket it can bind, which
+# is per network namespace, so in a network of its own it would take the name of another test's
+# display in the shared folder, and the two would unlink each other's socket on the way out.
 if [ -z "${ZINTRA_JOURNEY_NETNS:-}" ] && command -v unshare >/dev/null 2>&1; then
-    netns=(--net)
+    netns=(--net --mount)
     if [ "$(id -u)" -ne 0 ]; then
-        netns=(--user --map-root-user --net)
+        netns=(--user --map-root-user --net --mount)
     fi
     if unshare "${netns[@]}" true 2>/dev/null; then
         ZINTRA_JOURNEY_NETNS=1 exec unshare "${netns[@]}" bash "$0" "$@"
@@ -33,6 +37,9 @@ fi
 
 if [ -n "${ZINTRA_JOURNEY_NETNS:-}" ]; then
     ip link set lo up 2>/dev/null || desk_die "cannot bring up the loopback device of the test's own network"
+    mkdir -p /tmp/.X11-unix 2>/dev/null
+    mount -t tmpfs -o mode=1777 zintra-x11 /tmp/.X11-unix 2>/dev/null ||
+        desk_die "cannot give the test's X server a socket folder of its own"
     desk_log "in a network namespace of its own"
 fi
 for tool in python3 chromium cmake; do

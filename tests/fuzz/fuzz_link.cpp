@@ -12,6 +12,7 @@
 
 #include "link/AddressConversion.h"
 #include "link/SafeFileName.h"
+#include "link/TextOps.h"
 #include "link/Utf8.h"
 
 namespace {
@@ -171,6 +172,19 @@ void CheckFileName(const std::string& name) {
     }
 }
 
+// The media address by the text operations' own steps, against which the one-pass derivation is
+// held.
+Text MediaAddressByTheSteps(const Text& text) {
+    using zintra::Count;
+    const Count k = zintra::Find(text, u"mp3") + 3;
+    const Text s = zintra::Left(text, k);
+    const Count e = zintra::Find(s, u"%2F");
+    Text media = zintra::Right(s, k - e);
+    zintra::Insert(media, 0, zintra::MediaBase());
+    zintra::Replace(media, u"%2F", u"/");
+    return media;
+}
+
 void CheckAddress(const Text& text) {
     const zintra::AddressKind kind = zintra::ClassifyAddress(text);
     const Text& prefix = zintra::LinkTagPrefix();
@@ -184,6 +198,7 @@ void CheckAddress(const Text& text) {
     }
 
     const Text media = zintra::DeriveMediaAddress(text);
+    EXPECT_PROPERTY(media == MediaAddressByTheSteps(text));
     EXPECT_PROPERTY(media.starts_with(zintra::MediaBase()));
     EXPECT_PROPERTY(!Contains(media, u"%2F"));
     if (Contains(text, u"mp3")) {

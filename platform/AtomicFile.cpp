@@ -1,0 +1,165 @@
+#include "platform/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+namespace platform {
+
+int FileCalls::OpenAt(int directory, const char* name, int flags, mode_t mode) {
+    return ::openat(directory, name, flags, mode);
+}
+ssize_t FileCalls::Write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+int FileCalls::Fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileCalls::Close(int fd) {
+    return ::close(fd);
+}
+int FileCalls::RenameAt(int directory, const char* from, const char* to) {
+    return ::renameat(directory, from, directory, to);
+}
+int FileCalls::UnlinkAt(int directory, const char* name) {
+    return ::unlinkat(directory, name, 0);
+}
+
+FileCalls& SystemFileCalls() {
+    static FileCalls calls;
+    return calls;
+}
+
+DirectoryHandle::DirectoryHandle(const char* path) {
+    fd_ = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 && errno == EACCES) {
+        // Creating and renaming entries needs write and search permission, not read permission.
+        fd_ = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd_ < 0) {
+        error_ = errno;
+    }
+}
+
+DirectoryHandle::~DirectoryHandle() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+namespace {
+
+// Several programs (or several copies of this one) may replace the same file at once; each needs
+// a temporary name of its own.
+std::uint64_t RandomBits() {
+    std::uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof bits)) {
+        return bits;
+    }
+    static std::atomic<std::uint64_t> counter{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (static_cast<std::uint64_t>(::getpid()) << 40) ^
+           (static_cast<std::uint64_t>(now.tv_nsec) << 8) ^ counter.fetch_add(1);
+}
+
+// Hidden, and beginning with the name it stands in for, so that a left-over one (after a crash)
+// says where it came from. Long names are cut so that the whole stays within a name's limit.
+std::string TemporaryName(const std::string& name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string temp = "." + name.substr(0, 200) + ".";
+    std::uint64_t bits = RandomBits();
+    for (int i = 0; i < 12; ++i) {
+        temp += kHex[bits & 0xF];
+        bits >>= 4;
+    }
+    return temp + ".tmp";
+}
+
+int WriteAll(FileCalls& calls, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = calls.Write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return EIO;  // a regular file that takes nothing would keep us here for ever
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ReplaceFileAt(int directory, const std::string& name, std::string_view bytes,
+                  FileCalls& calls) {
+    // One entry of this directory, never a path into another.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return EINVAL;
+    }
+    std::string temp;
+    int fd = -1;
+    // O_EXCL and O_NOFOLLOW: the new file is one that this call made, never something that was
+    // already there under that name.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = TemporaryName(name);
+        fd = calls.OpenAt(directory, temp.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
+    if (fd < 0) {
+        return EEXIST;
+    }
+
+    // Past this point the temporary file exists, and every failure removes it.
+    const auto fail = [&](int error, bool open) {
+        if (open) {
+            calls.Close(fd);
+        }
+        calls.UnlinkAt(directory, temp.c_str());
+        return error;
+    };
+
+    // A page that its owner made private stays private. Only the read and write bits are kept:
+    // the new file is this program's, and must not take over an execute or set-id bit.
+    struct stat existing {};
+    if (::fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode)) {
+        // Where the file system cannot keep the bits, the new file keeps the usual ones.
+        (void)::fchmod(fd, existing.st_mode & 0666);
+    }
+
+    if (const int error = WriteAll(calls, fd, bytes); error != 0) {
+        return fail(error, true);
+    }
+    // On the disk before the rename, so that a crash cannot leave an empty file in place of the
+    // old one.
+    if (calls.Fsync(fd) != 0) {
+        return fail(errno, true);
+    }
+    // Some file systems report a failed write only here. The descriptor is gone either way.
+    if (calls.Close(fd) != 0) {
+        return fail(errno, false);
+    }
+    if (calls.RenameAt(directory, temp.c_str(), name.c_str()) != 0) {
+        return fail(errno, false);
+    }
+    // The rename itself on the disk too. The new file is in place already, so this can only fail
+    // to make it last over a crash; a directory opened for its entries only cannot be flushed.
+    (void)::fsync(directory);
+    return 0;
+}
+
+}  // namespace platform
