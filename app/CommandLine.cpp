@@ -138,8 +138,7 @@ int ExitStatusOf(DownloadOutcome outcome) {
 int PrintMediaAddress(const QString& program, const Text& address, int line = 0) {
     const auto bad = [&](const Text& message) {
         ShowError(program, (line > 0 ? LinePlace(line) : Text()) + message);
-        if (line > 0 && !WriteAll(stdout, "\n")) {
-            ShowError(program, u"표준 출력에 쓰지 못했습니다.");
+        if (line > 0 && WriteOutput(program, "\n") == kOutputError) {
             return kOutputError;
         }
         return kBadAddress;
