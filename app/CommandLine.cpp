@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/AddressLines.h"
+#include "app/SaveCommand.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
@@ -131,18 +133,38 @@ int ExitStatusOf(DownloadOutcome outcome) {
     return kOpened;
 }
 
-int PrintMediaAddress(const QString& program, const Text& address) {
+// line: where the address stands on standard input, for --print -; 0 for an argument. A bad
+// line still gives its output line, an empty one, so that output lines match input lines.
+int PrintMediaAddress(const QString& program, const Text& address, int line = 0) {
+    const auto bad = [&](const Text& message) {
+        ShowError(program, (line > 0 ? LinePlace(line) : Text()) + message);
+        if (line > 0 && WriteOutput(program, "\n") == kOutputError) {
+            return kOutputError;
+        }
+        return kBadAddress;
+    };
     switch (ClassifyAddress(address)) {
         case AddressKind::Empty:
-            ShowError(program, kMsgEmpty);
-            return kBadAddress;
+            return bad(kMsgEmpty);
         case AddressKind::NotLinkTag:
-            ShowError(program, kMsgNotLinkTag);
-            return kBadAddress;
+            return bad(kMsgNotLinkTag);
         case AddressKind::LinkTag:
             break;
     }
     return WriteOutput(program, PrintedLine(DeriveMediaAddress(address)));
+}
+
+// --print -: one output line for every address line of standard input, in order.
+int PrintMediaAddresses(const QString& program) {
+    int status = kOpened;
+    for (const AddressLine& line : ReadAddressLines(stdin)) {
+        const int lineStatus = PrintMediaAddress(program, line.text, line.number);
+        if (lineStatus == kOutputError) {
+            return kOutputError;
+        }
+        status = lineStatus != kOpened ? lineStatus : status;
+    }
+    return status;
 }
 
 // The usage line names the program as it was called, without the folder it was called from.
@@ -172,6 +194,7 @@ int Run(const QStringList& arguments) {
         "  2   the address is empty or is not a link-tag address\n"
         "  3   the page could not be written\n"
         "  4   the page was written but could not be opened\n"
+        "  5   --save: some recording could not be saved\n"
         "  64  the command line could not be understood\n"
         "  74  standard output could not be written (--print, --help, --version)"));
     const QCommandLineOption helpOption = parser.addHelpOption();
@@ -180,9 +203,11 @@ int Run(const QStringList& arguments) {
                                           QStringLiteral("Write the page but do not open it."));
     const QCommandLineOption printOption(
         QStringLiteral("print"),
-        QStringLiteral("Write no page; print the recording's address on standard output."));
+        QStringLiteral("Write no page; print the recording's address on standard output. With - "
+                       "for ADDRESS, one line for each address line of standard input."));
     parser.addOption(noOpenOption);
     parser.addOption(printOption);
+    const SaveCommandLine saveCommand(parser);
     parser.addPositionalArgument(
         QStringLiteral("ADDRESS"),
         QStringLiteral("The voice-reply link-tag address, as copied from the site."),
@@ -205,6 +230,10 @@ int Run(const QStringList& arguments) {
                            Utf8(program + u' ' + QCoreApplication::applicationVersion() + u'\n'));
     }
 
+    if (const std::optional<int> saved = saveCommand.Run(parser, program)) {
+        return *saved;
+    }
+
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         ShowError(program, positional.isEmpty()
@@ -216,7 +245,7 @@ int Run(const QStringList& arguments) {
     const Text address = positional.constFirst().toStdU16String();
 
     if (parser.isSet(printOption)) {
-        return PrintMediaAddress(program, address);
+        return address == u"-" ? PrintMediaAddresses(program) : PrintMediaAddress(program, address);
     }
     CommandLineUi ui(program, address);
     LinkPageFileWriter writer;

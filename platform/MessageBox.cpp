@@ -9,18 +9,46 @@
 
 namespace platform {
 
-int AfxMessageBox(const QString& text, UINT, UINT) {
+int AfxMessageBox(const QString& text, UINT type, UINT) {
     CWinApp* app = AfxGetApp();
     QWidget* owner = QApplication::activeModalWidget();
     if (owner == nullptr && app != nullptr) {
         owner = app->m_pMainWnd;
     }
     const QString title = app != nullptr ? app->m_pszAppName : QCoreApplication::applicationName();
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
-    // The desktop's own wording for the button, and no picture on it, as native boxes show it.
-    QAbstractButton* ok = box.button(QMessageBox::Ok);
-    ok->setText(QStringLiteral("확인"));
-    ok->setIcon(QIcon());
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    switch (type & 0xF0) {
+        case MB_ICONQUESTION:
+            icon = QMessageBox::Question;
+            break;
+        case MB_ICONINFORMATION:
+            icon = QMessageBox::Information;
+            break;
+        default:
+            break;
+    }
+    const bool yesNo = (type & 0x0F) == MB_YESNO;
+    QMessageBox box(icon, title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    owner);
+    // The desktop's own wording for the buttons, and no pictures on them, as native boxes show
+    // them.
+    const std::pair<QMessageBox::StandardButton, QString> wording[] = {
+        {QMessageBox::Ok, QStringLiteral("확인")},
+        {QMessageBox::Yes, QStringLiteral("예")},
+        {QMessageBox::No, QStringLiteral("아니요")},
+    };
+    for (const auto& [which, label] : wording) {
+        if (QAbstractButton* button = box.button(which)) {
+            button->setText(label);
+            button->setIcon(QIcon());
+        }
+    }
+    if (yesNo) {
+        box.setEscapeButton(QMessageBox::No);
+        ExecModal(box);
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? static_cast<int>(IDYES)
+                                                                   : static_cast<int>(IDNO);
+    }
     ExecModal(box);
     return static_cast<int>(IDOK);
 }

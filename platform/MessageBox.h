@@ -1,5 +1,6 @@
 // The program's message box: modal, owned by the active modal window or else the main window,
-// with a warning icon and one OK button, titled with the application's name.
+// titled with the application's name; a warning icon and one OK button unless the type asks for
+// Yes and No or for another icon.
 #pragma once
 
 #include <QString>
@@ -8,7 +9,8 @@
 
 namespace platform {
 
-// Returns when the user has dismissed the box; a box with only OK gives IDOK however it ends.
+// Returns when the user has dismissed the box; a box with only OK gives IDOK however it ends, a
+// Yes/No box IDYES or IDNO (No when it is closed otherwise).
 int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpContext = 0);
 
 }  // namespace platform

@@ -90,8 +90,14 @@ inline constexpr int OPAQUE = 2;
 
 // Message box types, and the answers of dialogs and boxes.
 inline constexpr UINT MB_OK = 0x0000;
+inline constexpr UINT MB_YESNO = 0x0004;
+inline constexpr UINT MB_ICONQUESTION = 0x0020;
+inline constexpr UINT MB_ICONWARNING = 0x0030;
+inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr INT_PTR IDOK = 1;
 inline constexpr INT_PTR IDCANCEL = 2;
+inline constexpr INT_PTR IDYES = 6;
+inline constexpr INT_PTR IDNO = 7;
 
 // Standard icon size.
 inline constexpr int SM_CXICON = 11;

@@ -11,7 +11,7 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            qt6-svg-dev
            desktop-file-utils appstream
            dpkg-dev file lintian
-           chromium python3 iproute2 procps
+           chromium python3 curl iproute2 procps
            dbus dbus-bin at-spi2-core python3-pyatspi
            weston
            libc-l10n)

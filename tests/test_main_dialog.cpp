@@ -223,14 +223,16 @@ TEST_F(MainDialog, AClickThroughTheWindowSystemReachesTheButtonWhenNoBoxIsUp) {
     EXPECT_EQ(watcher.seen()[0].text, QStringLiteral("빈칸입니다. 주소를 입력해주세요."));
 }
 
-TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAbout) {
+TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAboutThenSave) {
     const QList<QAction*> actions = dlg.GetSystemMenu(platform::FALSE)->Menu()->actions();
-    ASSERT_EQ(actions.size(), 4);
+    ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->data().toUInt(), platform::SC_MINIMIZE);
     EXPECT_EQ(actions[1]->data().toUInt(), platform::SC_CLOSE);
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("zintra 정보(&A)..."));
     EXPECT_EQ(actions[3]->data().toUInt(), 0x0010u);
+    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장\u2026"));
+    EXPECT_EQ(actions[4]->data().toUInt(), 0x0030u);
 }
 
 TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
@@ -276,7 +278,7 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         focus->setFocus();
         // The About item is chosen from the menu; the About box that opens is accepted.
         ModalWatcher watcher([](QDialog* d) { d->accept(); },
-                             [](QMenu* menu) { menu->actions().last()->trigger(); });
+                             [](QMenu* menu) { menu->actions().at(3)->trigger(); });
         if (c.menuKey) {
             QContextMenuEvent event(QContextMenuEvent::Keyboard, focus->rect().center(),
                                     focus->mapToGlobal(focus->rect().center()));
@@ -288,7 +290,8 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         const testing::SeenModal& menu = watcher.seen()[0];
         EXPECT_EQ(menu.items,
                   (QStringList{QStringLiteral("최소화(&N)"), QStringLiteral("닫기(&C)\tAlt+F4"),
-                               QStringLiteral("-"), QStringLiteral("zintra 정보(&A)...")}))
+                               QStringLiteral("-"), QStringLiteral("zintra 정보(&A)..."),
+                               QStringLiteral("녹음 파일 저장\u2026")}))
             << c.name;
         EXPECT_EQ(menu.at, dlg.mapToGlobal(QPoint(0, 0))) << c.name;
         EXPECT_EQ(watcher.seen()[1].className, QStringLiteral("zintra::CAboutDlg")) << c.name;

@@ -7,6 +7,7 @@
 #include "platform/Resources.h"
 #include "res/resource.h"
 #include "ui/AboutDlg.h"
+#include "ui/AddressDrop.h"
 #include "ui/Skin.h"
 #include "ui/Templates.h"
 
@@ -36,7 +37,8 @@ CzintraDlg::CzintraDlg(QWidget* parent)
       m_realWriter(std::make_unique<LinkPageFileWriter>()),
       m_realOpener(std::make_unique<DesktopLinkPageOpener>()),
       m_writer(m_realWriter.get()),
-      m_opener(m_realOpener.get()) {
+      m_opener(m_realOpener.get()),
+      m_saver(this) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(QString());
     QFont font;
@@ -67,6 +69,8 @@ CzintraDlg::CzintraDlg(QWidget* parent)
 
     // Message map: the button's click.
     connect(m_btnDownload, &QPushButton::clicked, this, &CzintraDlg::OnBnClickedDownload);
+    // A link dropped anywhere on the window goes into the box.
+    new CAddressDropTarget(this, m_edAddress);
 }
 
 CzintraDlg::~CzintraDlg() = default;
@@ -84,6 +88,8 @@ BOOL CzintraDlg::OnInitDialog() {
             sysMenu->AppendMenu(platform::MF_SEPARATOR);
             sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
         }
+        sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING,
+                            QString::fromStdU16String(kSaveRecordingMenuText));
     }
     SetIcon(m_hIcon, platform::TRUE);
     SetIcon(m_hIcon, platform::FALSE);
@@ -94,9 +100,15 @@ void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
     if ((id & 0xFFF0) == IDM_ABOUTBOX) {
         CAboutDlg about;
         about.DoModal();
+    } else if ((id & 0xFFF0) == IDM_SAVERECORDING) {
+        OnSaveRecording();
     } else {
         CDialogEx::OnSysCommand(id, lParam);
     }
+}
+
+void CzintraDlg::OnSaveRecording() {
+    m_saver.SaveRecording(m_edAddress->text().toStdU16String());
 }
 
 void CzintraDlg::OnBnClickedDownload() {

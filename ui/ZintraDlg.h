@@ -10,6 +10,7 @@
 
 #include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
+#include "ui/SaveRecording.h"
 
 namespace zintra {
 
@@ -29,6 +30,9 @@ public:
     // Tests put fakes in place of the page file and the desktop's open request.
     void SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener);
 
+    // Tests point the menu's save at a server of their own.
+    CRecordingSaver& RecordingSaver() { return m_saver; }
+
     platform::CEdit* AddressBox() const { return m_edAddress; }
     platform::COwnerDrawButton* DownloadButton() const { return m_btnDownload; }
     const QIcon& AppIcon() const { return m_hIcon; }
@@ -36,6 +40,7 @@ public:
     BOOL OnInitDialog() override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnBnClickedDownload();
+    void OnSaveRecording();
 
     // Skin.
     BOOL OnEraseBkgnd(CDC* dc) override;
@@ -73,6 +78,8 @@ private:
     std::unique_ptr<LinkPageOpener> m_realOpener;
     LinkPageWriter* m_writer = nullptr;
     LinkPageOpener* m_opener = nullptr;
+
+    CRecordingSaver m_saver;
 };
 
 }  // namespace zintra

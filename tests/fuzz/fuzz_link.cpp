@@ -1,5 +1,6 @@
 // libFuzzer target over the address conversion: classification, media address, attribute
-// encoding, link text and the UTF-8 of the page. The input bytes are UTF-16 code units, two bytes
+// encoding, link text and the UTF-8 of the page; and the request address and file name of a
+// saved recording. The input bytes are UTF-16 code units, two bytes
 // each (low byte first), after one leading byte whose lowest bit puts the link-tag prefix in
 // front, so that link-tag texts are reached from the start instead of by guessing 55 units.
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "link/AddressConversion.h"
+#include "link/SafeFileName.h"
 #include "link/TextOps.h"
 #include "link/Utf8.h"
 
@@ -137,6 +139,39 @@ void CheckEncoding(const Text& text) {
     EXPECT_PROPERTY(encoded.size() == text.size() + 2 * special);
 }
 
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Printable ASCII only, no space, and every "%" starting an escape.
+void CheckRequestAddress(const std::string& request) {
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        const auto b = static_cast<unsigned char>(request[i]);
+        EXPECT_PROPERTY(b > 0x20 && b < 0x7F);
+        if (b == '%') {
+            EXPECT_PROPERTY(i + 2 < request.size() && IsHexDigit(request[i + 1]) &&
+                            IsHexDigit(request[i + 2]));
+        }
+    }
+}
+
+// A name that stays in its folder, is seen, and shows no control characters.
+void CheckFileName(const std::string& name) {
+    EXPECT_PROPERTY(!name.empty() && name.size() <= zintra::kMaxFileNameBytes);
+    EXPECT_PROPERTY(name != "." && name != ".." && name.front() != '.');
+    EXPECT_PROPERTY(name.find_first_of("/\\") == std::string::npos);
+    EXPECT_PROPERTY(!name.ends_with(".part"));
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        EXPECT_PROPERTY(b >= 0x20 && b != 0x7F);
+    }
+    const std::optional<Text> decoded = DecodeUtf8(name);
+    EXPECT_PROPERTY(decoded.has_value());
+    for (const char16_t u : *decoded) {
+        EXPECT_PROPERTY(!(u >= 0x80 && u <= 0x9F) && !(u >= 0x202A && u <= 0x202E));
+    }
+}
+
 // The media address by the text operations' own steps, against which the one-pass derivation is
 // held.
 Text MediaAddressByTheSteps(const Text& text) {
@@ -157,6 +192,7 @@ void CheckAddress(const Text& text) {
     EXPECT_PROPERTY((kind == zintra::AddressKind::LinkTag) == text.starts_with(prefix));
     CheckEncoding(text);
     CheckUtf8(text);
+    CheckFileName(zintra::SafeFileName(zintra::PercentDecode(zintra::WideToUtf8(text))));
     if (kind != zintra::AddressKind::LinkTag) {
         return;
     }
@@ -178,6 +214,8 @@ void CheckAddress(const Text& text) {
                                 u">Please save it by clicked right mouse button.</a>");
     CheckEncoding(media);
     CheckUtf8(link);
+    CheckRequestAddress(zintra::RequestAddress(media));
+    CheckFileName(zintra::RecordingFileName(media));
 }
 
 }  // namespace

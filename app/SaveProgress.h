@@ -1,0 +1,58 @@
+// What --save shows while it works, on standard error: on a terminal, one line per transfer
+// under way, redrawn in place; elsewhere (a log, a pipe, or --quiet) only one line per address
+// once it is done.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include <QString>
+
+namespace zintra {
+
+struct TransferLine {
+    QString name;
+    qint64 received = 0;
+    qint64 total = -1;  // -1 while unknown
+    double bytesPerSecond = 0;
+    QString note;  // shown in place of the figures (a retry, say)
+};
+
+// "0:07", "12:30", "1:02:03".
+QString FormatDuration(qint64 seconds);
+// The line of a transfer: name, percent, bytes, rate and time left, as far as they are known.
+QString FormatTransferLine(const TransferLine& transfer);
+// Columns a text takes on a terminal: two for the wide characters of East Asian scripts.
+int DisplayWidth(const QString& text);
+// The text cut to at most columns, with "…" where it was cut.
+QString FitToWidth(const QString& text, int columns);
+
+class ProgressBoard {
+public:
+    // live: redraw the transfers in place (a terminal); columns: its width.
+    ProgressBoard(std::FILE* stream, bool live, int columns);
+
+    bool IsLive() const { return live_; }
+    // A line that stays, printed above the transfers.
+    void Print(const QString& line);
+    // Redraws the lines of the transfers under way.
+    void Draw(const std::vector<TransferLine>& transfers);
+    // Removes the transfers' lines.
+    void Clear();
+
+private:
+    void Emit(const QByteArray& bytes);
+    QByteArray Erase() const;
+
+    std::FILE* stream_;
+    bool live_;
+    int columns_;
+    int drawnLines_ = 0;
+};
+
+// Whether the stream is a terminal that takes the cursor movements of a live board, and how
+// wide it is.
+bool IsLiveTerminal(std::FILE* stream);
+int TerminalColumns(std::FILE* stream);
+
+}  // namespace zintra

@@ -1,0 +1,229 @@
+#include "link/SafeFileName.h"
+
+#include <algorithm>
+
+#include "link/Utf8.h"
+
+namespace zintra {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+bool IsEscape(std::string_view text, std::size_t i) {
+    return text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+           HexValue(text[i + 2]) >= 0;
+}
+
+// Bytes that no address holds as they are: what a browser escapes in a path, and the brackets,
+// which only an IPv6 host may use.
+bool NeedsEscape(unsigned char b) {
+    if (b <= 0x20 || b >= 0x7F) {
+        return true;
+    }
+    switch (b) {
+        case '"':
+        case '<':
+        case '>':
+        case '\\':
+        case '^':
+        case '`':
+        case '{':
+        case '|':
+        case '}':
+        case '[':
+        case ']':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// One UTF-8 sequence at the start of bytes: its code point and length, or length 0 when the
+// bytes there are not valid UTF-8 (overlong forms, surrogates, past U+10FFFF, cut off).
+struct Decoded {
+    char32_t cp = 0;
+    std::size_t length = 0;
+};
+
+Decoded DecodeOne(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+        return {lead, 1};
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        cp = lead & 0x1Fu;
+        least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        cp = lead & 0x0Fu;
+        least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        cp = lead & 0x07u;
+        least = 0x10000;
+    } else {
+        return {};
+    }
+    if (bytes.size() < length) {
+        return {};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(bytes[k]);
+        if ((next & 0xC0) != 0x80) {
+            return {};
+        }
+        cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return {};
+    }
+    return {cp, length};
+}
+
+// Characters that may not stand in a saved file's name: the separators of paths, controls
+// (C0, DEL, C1, the line and paragraph separators) and the marks that reverse the direction of
+// text, with which a name could show an extension it does not have.
+bool IsForbidden(char32_t cp) {
+    return cp == U'/' || cp == U'\\' || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 ||
+           cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+           cp == 0x200E || cp == 0x200F || cp == 0x061C;
+}
+
+// The length of the longest start of name, at most limit bytes, that ends between characters.
+// name is valid UTF-8 here.
+std::size_t CutBetweenCharacters(std::string_view name, std::size_t limit) {
+    if (name.size() <= limit) {
+        return name.size();
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return cut;
+}
+
+}  // namespace
+
+std::string RequestAddress(const Text& mediaAddress) {
+    const std::string bytes = WideToUtf8(mediaAddress);
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '%' ? !IsEscape(bytes, i) : NeedsEscape(b)) {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    return out;
+}
+
+std::string_view LastPathSegment(std::string_view address) {
+    std::size_t start = 0;
+    if (const std::size_t scheme = address.find("://"); scheme != std::string_view::npos) {
+        // Behind the authority, which ends where the path, the query or the fragment starts.
+        start = address.find_first_of("/?#", scheme + 3);
+        if (start == std::string_view::npos || address[start] != '/') {
+            return {};
+        }
+    }
+    const std::size_t end = std::min(address.find_first_of("?#", start), address.size());
+    const std::string_view path = address.substr(start, end - start);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsEscape(text, i)) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string SafeFileName(std::string_view bytes) {
+    std::string name;
+    name.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const Decoded d = DecodeOne(bytes.substr(i));
+        if (d.length == 0) {
+            name += '_';  // a byte that is no part of a character
+            ++i;
+            continue;
+        }
+        if (IsForbidden(d.cp)) {
+            name += '_';
+        } else {
+            name.append(bytes.substr(i, d.length));
+        }
+        i += d.length;
+    }
+
+    // No hidden file, and neither "." nor "..". A name that was only an extension (".mp3")
+    // keeps it behind the usual name.
+    const std::size_t first = name.find_first_not_of(". ");
+    name.erase(0, first == std::string::npos ? name.size() : first);
+    const std::size_t last = name.find_last_not_of(' ');
+    name.erase(last == std::string::npos ? 0 : last + 1);
+    if (name.empty()) {
+        return kFallbackFileName;
+    }
+    if (first > 0 && name.find('.') == std::string::npos) {
+        name = std::string(kFallbackStem) + '.' + name;
+    }
+
+    if (name.size() > kMaxFileNameBytes) {
+        // The extension stays, so that the file still opens with the right program; one too
+        // long to be an extension is cut with the rest.
+        constexpr std::size_t kMaxExtensionBytes = 16;
+        std::string extension;
+        if (const std::size_t dot = name.rfind('.');
+            dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxExtensionBytes) {
+            extension = name.substr(dot);
+            name.erase(dot);
+        }
+        name.erase(CutBetweenCharacters(name, kMaxFileNameBytes - extension.size()));
+        name += extension;
+    }
+
+    // NAME.part is where a recording is written until it is whole; no recording may be named
+    // like another one's partial file.
+    constexpr std::string_view kPart = ".part";
+    if (name.ends_with(kPart)) {
+        name[name.size() - kPart.size()] = '_';
+    }
+    return name;
+}
+
+std::string RecordingFileName(const Text& mediaAddress) {
+    return SafeFileName(PercentDecode(LastPathSegment(RequestAddress(mediaAddress))));
+}
+
+}  // namespace zintra

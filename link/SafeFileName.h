@@ -1,0 +1,40 @@
+// The name a saved recording gets on disk: taken from the address the user gave, never from the
+// server, and made safe so that no address can make the program write outside the folder it was
+// given or hide what it wrote.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "link/TextOps.h"
+
+namespace zintra {
+
+inline constexpr char kFallbackStem[] = "recording";
+inline constexpr char kFallbackFileName[] = "recording.mp3";
+inline constexpr std::size_t kMaxFileNameBytes = 200;
+
+// The address as a request sends it: UTF-8, with every byte that cannot stand in an address
+// (spaces, controls, non-ASCII, a "%" that starts no escape, ...) percent-encoded, and every
+// escape already there left as it is.
+std::string RequestAddress(const Text& mediaAddress);
+
+// The last segment of the address's path (behind the last "/", before any "?" or "#").
+std::string_view LastPathSegment(std::string_view address);
+
+// Every "%XX" turned into its byte, once; anything else kept as it is.
+std::string PercentDecode(std::string_view text);
+
+// The bytes made into a file name: valid UTF-8 with no "/", "\", control or direction-override
+// characters (each becomes "_"), no leading dots or spaces (".mp3" becomes "recording.mp3"),
+// no ".part" ending that could meet
+// another recording's partial file, at most kMaxFileNameBytes bytes (cut between characters,
+// the extension kept); kFallbackFileName when nothing is left.
+std::string SafeFileName(std::string_view bytes);
+
+// The file name of the recording at a media address: its last path segment, decoded once, made
+// safe.
+std::string RecordingFileName(const Text& mediaAddress);
+
+}  // namespace zintra

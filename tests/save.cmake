@@ -1,0 +1,22 @@
+# Saving recordings: the program built for a media server of the tests' own on loopback
+# (cmake/LoopbackBuild.cmake), run against that server as a user or a script runs it. The tests
+# that use the fixed port take it in turns.
+include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
+
+set(zintra_recording_server ${CMAKE_CURRENT_SOURCE_DIR}/save/recording_server.py)
+
+zintra_test(test_save SOURCES test_save.cpp SaveFixture.cpp qt_gtest_main.cpp
+    LIBS Qt6::Core Qt6::Widgets util
+    PROPERTIES RESOURCE_LOCK zintra_loopback_port)
+target_compile_definitions(test_save PRIVATE
+    ZINTRA_LOOPBACK_EXE="${ZINTRA_LOOPBACK_EXE}"
+    ZINTRA_LOOPBACK_PORT=${ZINTRA_LOOPBACK_PORT}
+    ZINTRA_RECORDING_SERVER="${zintra_recording_server}"
+    ZINTRA_SANITIZED=$<BOOL:${ZINTRA_SANITIZE}>)
+add_dependencies(test_save zintra_loopback)
+
+# The window's save, in process, against the same server on a port of its own.
+zintra_test(test_save_window SOURCES test_save_window.cpp SaveFixture.cpp qt_gtest_main.cpp
+    LIBS zintra_ui Qt6::Test Qt6::Network)
+target_compile_definitions(test_save_window PRIVATE
+    ZINTRA_RECORDING_SERVER="${zintra_recording_server}")

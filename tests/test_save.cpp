@@ -1,0 +1,739 @@
+// zintra --save run as a user or a script runs it, against a media server of the tests' own that
+// misbehaves on request: the files on disk, nothing written outside the folder, the requests the
+// server saw, the exit status and the messages.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "SaveFixture.h"
+
+namespace zintra {
+namespace {
+
+using testing::HoldsPattern;
+using testing::RecordingServer;
+
+const QString kPrefix = QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr");
+const QString kOutName = QStringLiteral("받은 파일");
+
+QString Address(const QString& piece) {
+    return kPrefix + piece;
+}
+
+QJsonObject Rule(qint64 size, const QStringList& steps = {}) {
+    QJsonObject rule{{QStringLiteral("size"), size}};
+    if (!steps.isEmpty()) {
+        rule.insert(QStringLiteral("steps"), QJsonArray::fromStringList(steps));
+    }
+    return rule;
+}
+
+QJsonObject Steps(const QStringList& steps) {
+    return QJsonObject{{QStringLiteral("steps"), QJsonArray::fromStringList(steps)}};
+}
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+struct SavedFile {
+    QString name;
+    qint64 patternSize = -1;  // the server's made-up recording of this size, or
+    QByteArray bytes = {};    // exactly these bytes
+};
+
+// The program under test, its server, a working directory and the folder it saves into, all
+// in one scratch directory: after a run, nothing may be in it but these.
+class Save : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        const QDir root(root_.path());
+        ASSERT_TRUE(root.mkdir(QStringLiteral("work")));
+        work_ = root.filePath(QStringLiteral("work"));
+        out_ = root.filePath(kOutName);
+        server_.emplace(root.filePath(QStringLiteral("server")), ZINTRA_LOOPBACK_PORT);
+        ASSERT_TRUE(server_->IsRunning()) << server_->Error().toStdString();
+    }
+
+    QProcessEnvironment Environment(const QStringList& extra = {}) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name :
+             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "http_proxy", "https_proxy",
+              "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        // Retries come quickly here; their number and their order are what is checked.
+        env.insert(QStringLiteral("ZINTRA_RETRY_PAUSE_MS"), QStringLiteral("20"));
+        for (const QString& setting : extra) {
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+        }
+        return env;
+    }
+
+    Outcome Run(const QStringList& args, const QByteArray& input = {},
+                const QStringList& env = {}) {
+        QProcess process;
+        process.setProgram(QStringLiteral(ZINTRA_LOOPBACK_EXE));
+        QStringList arguments;
+        for (const QString& a : args) {
+            arguments << QString(a).replace(QStringLiteral("@OUT@"), out_);
+        }
+        process.setArguments(arguments);
+        process.setWorkingDirectory(work_);
+        process.setProcessEnvironment(Environment(env));
+        process.start();
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(50000)) << "the program did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    // Every file in the output folder, and nothing anywhere else but what the test made. A
+    // file without content given is a folder.
+    void ExpectFiles(const std::vector<SavedFile>& files) {
+        QStringList expected;
+        for (const SavedFile& f : files) {
+            expected << f.name;
+            const QString path = QDir(out_).filePath(f.name);
+            if (f.patternSize >= 0) {
+                EXPECT_TRUE(HoldsPattern(path, f.patternSize))
+                    << f.name.toStdString() << " is not the recording (" << QFileInfo(path).size()
+                    << " bytes)";
+            } else if (!f.bytes.isNull()) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+                EXPECT_EQ(file.readAll(), f.bytes) << f.name.toStdString();
+            }
+        }
+        expected.sort();
+        QStringList present;
+        if (QFileInfo(out_).isDir()) {
+            present = QDir(out_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                           QDir::NoDotAndDotDot);
+        }
+        present.sort();
+        EXPECT_EQ(present, expected);
+        EXPECT_EQ(QDir(work_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList())
+            << "something was written in the working directory";
+        QStringList top =
+            QDir(root_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        top.removeAll(kOutName);
+        top.sort();
+        EXPECT_EQ(top, (QStringList{QStringLiteral("server"), QStringLiteral("work")}))
+            << "something was written beside the output folder";
+    }
+
+    QTemporaryDir root_;
+    QString work_;
+    QString out_;
+    std::optional<RecordingServer> server_;
+};
+
+struct TransferCase {
+    const char* name;
+    QJsonObject rules;
+    QStringList args;
+    int status;
+    std::vector<SavedFile> files;
+    QByteArrayList errHas = {};
+    // The Range header of each request, in order, as patterns (empty: none); unchecked when not
+    // given.
+    std::optional<QStringList> ranges = std::nullopt;
+    // A pattern that the Range header of some request matches. After a dropped connection, how
+    // much reached the program and whether Qt sent the request once more by itself before the
+    // program's own retry are the network's to say; that the retry asks for the rest is not.
+    QString someRange = {};
+    QStringList env = {};
+    std::function<void(const QString& out)> before = nullptr;
+    QString under = {};  // the files are in this folder below the output folder
+};
+
+void PrintTo(const TransferCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QString kGood = Address(QStringLiteral("%2Fgood%2Fvoice7.mp3"));
+constexpr qint64 kSize = 300000;
+
+QJsonObject GoodRule() {
+    return {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize)}};
+}
+
+QJsonObject With(QJsonObject rules, const QString& path, const QJsonObject& rule) {
+    rules.insert(path, rule);
+    return rules;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QStringList kSaveToOut = {QStringLiteral("--save"), QStringLiteral("--output"),
+                                QStringLiteral("@OUT@")};
+
+QStringList SaveArgs(const QStringList& more) {
+    return kSaveToOut + more;
+}
+
+const TransferCase kTransfers[] = {
+    {.name = "GoodTransfer",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .errHas = {"voice7.mp3", "저장 1, 건너뜀 0, 실패 0"},
+     .ranges = QStringList{QString()}},
+    {.name = "DroppedHalfWayResumesWithRange",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"drop:half", "ok"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
+    {.name = "ServerThatIgnoresRangeStartsAgain",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"drop:half", "ignore-range"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
+    {.name = "NotFoundIsNotRetried",
+     .rules = GoodRule(),
+     .args = SaveArgs({Address(QStringLiteral("%2Fgone%2Fx.mp3"))}),
+     .status = 5,
+     .files = {},
+     .errHas = {"%2Fgone%2Fx.mp3", "HTTP 404", "저장 0, 건너뜀 0, 실패 1"},
+     .ranges = QStringList{QString()}},
+    {.name = "ServerErrorThenSuccess",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"status:500", "ok"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString(), QString()}},
+    {.name = "ServerErrorEveryTimeGivesUpAfterFiveRetries",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"status:503"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"HTTP 503", "5번 다시"},
+     .ranges = QStringList(6, QString())},
+    {.name = "StalledServerTimesOutAndResumes",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall:1000", "ok"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")},
+     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=700")}},
+    {.name = "SilentServerTimesOut",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall-headers"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"시간 초과"},
+     .ranges = QStringList(6, QString()),
+     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=300")}},
+    {.name = "WrongContentLengthLeavesNoFile",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"length:+1000"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"301000", "서버가 알린 길이가 서로 다릅니다"}},
+    {.name = "RedirectIsFollowedAndTheNameStaysTheUsers",
+     .rules = With(GoodRule(), QStringLiteral("/vr/moved/mine.mp3"),
+                   Steps({QStringLiteral("redirect:/vr/good/voice7.mp3")})),
+     .args = SaveArgs({Address(QStringLiteral("%2Fmoved%2Fmine.mp3"))}),
+     .status = 0,
+     .files = {{QStringLiteral("mine.mp3"), kSize}},
+     .ranges = QStringList{QString(), QString()}},
+    {.name = "FiveRedirectsAreFollowed",
+     .rules =
+         [] {
+             QJsonObject rules = GoodRule();
+             for (int i = 1; i <= 5; ++i) {
+                 rules.insert(QStringLiteral("/vr/chain/%1.mp3").arg(i),
+                              Steps({i < 5 ? QStringLiteral("redirect:/vr/chain/%1.mp3").arg(i + 1)
+                                           : QStringLiteral("redirect:/vr/good/voice7.mp3")}));
+             }
+             return rules;
+         }(),
+     .args = SaveArgs({Address(QStringLiteral("%2Fchain%2F1.mp3"))}),
+     .status = 0,
+     .files = {{QStringLiteral("1.mp3"), kSize}},
+     .ranges = QStringList(6, QString())},
+    {.name = "RedirectLoopIsStoppedAndNotRetried",
+     .rules = With(GoodRule(), QStringLiteral("/vr/loop/a.mp3"),
+                   Steps({QStringLiteral("redirect:a.mp3")})),
+     .args = SaveArgs({Address(QStringLiteral("%2Floop%2Fa.mp3"))}),
+     .status = 5,
+     .files = {},
+     .errHas = {"5번"},
+     .ranges = QStringList(6, QString())},
+    {.name = "RedirectToAFileIsRefused",
+     .rules = With(GoodRule(), QStringLiteral("/vr/local/a.mp3"),
+                   Steps({QStringLiteral("redirect:file:///etc/passwd")})),
+     .args = SaveArgs({Address(QStringLiteral("%2Flocal%2Fa.mp3"))}),
+     .status = 5,
+     .files = {},
+     .errHas = {"file:///etc/passwd"},
+     .ranges = QStringList{QString()}},
+    {.name = "ExistingFileIsSkipped",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), -1, QByteArray("kept")}},
+     .errHas = {"건너뜁니다", "저장 0, 건너뜀 1, 실패 0"},
+     .ranges = QStringList{},
+     .before = [](const QString& out) { WriteFile(out + "/voice7.mp3", "kept"); }},
+    {.name = "ForceReplacesTheFileWhole",
+     .rules = GoodRule(),
+     .args = SaveArgs({QStringLiteral("--force"), kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString()},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3", QByteArray(kSize * 2, 'x'));
+             // A partial file of another recording is no start for the replacement.
+             WriteFile(out + "/voice7.mp3.part", QByteArray(1000, 'y'));
+         }},
+    {.name = "PartialFileOfAnEarlierRunIsResumed",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=100000-")},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
+         }},
+    {.name = "WholePartialFileOfAnEarlierRunGetsItsName",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=300000-")},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, kSize));
+         }},
+    {.name = "SameNameTwiceIsSavedOnce",
+     .rules = GoodRule(),
+     .args = SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2"), kGood, kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .errHas = {"저장 1, 건너뜀 1, 실패 0"},
+     .ranges = QStringList{QString()}},
+    {.name = "OutputFolderIsMade",
+     .rules = GoodRule(),
+     .args = {QStringLiteral("--save"), QStringLiteral("--output"), QStringLiteral("@OUT@/a/b"),
+              kGood},
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .under = QStringLiteral("a/b")},
+};
+
+class SaveTransfer : public Save, public ::testing::WithParamInterface<TransferCase> {};
+
+TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
+    const TransferCase& c = GetParam();
+    server_->SetRules(c.rules);
+    if (c.before) {
+        c.before(out_);
+    }
+
+    const Outcome outcome = Run(c.args, {}, c.env);
+
+    EXPECT_EQ(outcome.status, c.status) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.out, QByteArray());
+    for (const QByteArray& piece : c.errHas) {
+        EXPECT_TRUE(outcome.err.contains(piece)) << "'" << piece.toStdString() << "' not in:\n"
+                                                 << outcome.err.toStdString();
+    }
+    if (c.under.isEmpty()) {
+        ExpectFiles(c.files);
+    } else {
+        ExpectFiles({{c.under.section(u'/', 0, 0)}});
+        for (const SavedFile& f : c.files) {
+            EXPECT_TRUE(HoldsPattern(QDir(out_ + u'/' + c.under).filePath(f.name), f.patternSize));
+        }
+    }
+    QStringList ranges;
+    for (const QJsonObject& request : server_->Requests()) {
+        ranges << request.value(QStringLiteral("range")).toString();
+    }
+    if (!c.someRange.isEmpty()) {
+        EXPECT_TRUE(ranges.indexOf(
+                        QRegularExpression(QRegularExpression::anchoredPattern(c.someRange))) >= 0)
+            << ranges.join(u',').toStdString();
+    }
+    if (c.ranges) {
+        ASSERT_EQ(ranges.size(), c.ranges->size()) << ranges.join(u',').toStdString();
+        for (qsizetype i = 0; i < ranges.size(); ++i) {
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(c.ranges->at(i)));
+            EXPECT_TRUE(pattern.match(ranges[i]).hasMatch())
+                << i << ": " << ranges[i].toStdString() << " is not "
+                << c.ranges->at(i).toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveTransfer, ::testing::ValuesIn(kTransfers),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Names come from the address the user gave, decoded once and made safe: whatever the address
+// holds, the file lands in the output folder, under a name that is no path and shows no control.
+TEST_F(Save, NamesFromHostileAddressesStayInsideTheFolder) {
+    server_->SetRules({{QStringLiteral("/vr/names/"), Rule(1000)}});
+    QString hangul400;  // 134 syllables: 402 bytes of UTF-8
+    QString hangulEncoded;
+    for (int i = 0; i < 134; ++i) {
+        hangul400 += QChar(0xAC00 + i);
+        hangulEncoded +=
+            QString::fromLatin1(QString(QChar(0xAC00 + i)).toUtf8().toPercentEncoding());
+    }
+    QString cut;  // what is left of them: 65 syllables (195 bytes) and the extension
+    for (int i = 0; i < 65; ++i) {
+        cut += QChar(0xAC00 + i);
+    }
+    struct NameCase {
+        QString piece;  // after the link-tag prefix
+        QString name;
+    };
+    const NameCase cases[] = {
+        // The conversion makes "/" of "%2F" only; "%2f" reaches the name, decoded.
+        {QStringLiteral("%2Fnames%2F..%2f..%2fx.mp3"), QStringLiteral("_.._x.mp3")},
+        {QStringLiteral("%2Fnames%2F..%5Cy.mp3"), QStringLiteral("_y.mp3")},
+        {QStringLiteral("%2Fnames%2Fa%07b%0Ac%1B[2J.mp3"), QStringLiteral("a_b_c_[2J.mp3")},
+        {QStringLiteral("%2Fnames%2F") + hangulEncoded + QStringLiteral(".mp3"),
+         cut + QStringLiteral(".mp3")},
+        {QStringLiteral("%2Fnames%2F%EB%8B%A4") + hangul400 + QStringLiteral(".mp3"),
+         QStringLiteral("\uB2E4") + cut.left(64) + QStringLiteral(".mp3")},
+        {QStringLiteral("%2Fnames%2F..%2f.mp3"), QStringLiteral("_.mp3")},
+        {QStringLiteral("%2Fnames%2F.%2e.mp3"), QStringLiteral("recording.mp3")},
+        // What follows a "#" is no part of the path, and no name ends like a partial file.
+        {QStringLiteral("%2Fnames%2Fz.part#.mp3"), QStringLiteral("z_part")},
+        // Control characters as they are, not encoded: in the name as in the messages.
+        {QStringLiteral("%2Fnames%2Fr\u0007\u001b[2J.mp3"), QStringLiteral("r__[2J.mp3")},
+    };
+    QStringList args = kSaveToOut;
+    args << QStringLiteral("--jobs") << QStringLiteral("8");
+    std::vector<SavedFile> files;
+    for (const NameCase& c : cases) {
+        args << Address(c.piece);
+        files.push_back({c.name, 1000});
+    }
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    ExpectFiles(files);
+    for (const SavedFile& f : files) {
+        EXPECT_LE(f.name.toUtf8().size(), 200);
+    }
+    // Messages show the control characters of an address written out, never as they are.
+    EXPECT_FALSE(outcome.err.contains('\x07'));
+    EXPECT_FALSE(outcome.err.contains('\x1b'));
+}
+
+// Addresses from standard input: comments, blank lines and Windows line ends as a list file has
+// them; a bad line is named by its number and the rest go on, three at a time.
+TEST_F(Save, BatchFromStandardInput) {
+    QJsonObject rules;
+    for (int i = 1; i <= 4; ++i) {
+        // Slow enough that the transfers overlap and --jobs shows.
+        rules.insert(QStringLiteral("/vr/batch/%1.mp3").arg(i), Rule(60000, {"slow:100000"}));
+    }
+    server_->SetRules(rules);
+    const QByteArray input =
+        "# voice replies to keep\n"
+        "\n" +
+        Address("%2Fbatch%2F1.mp3").toUtf8() + "\r\n" + "   \t\n" +
+        Address("%2Fbatch%2F2.mp3").toUtf8() +
+        "\n"
+        "http://example.com/x.mp3\n" +
+        Address("%2Fbatch%2F3.mp3").toUtf8() + "\r\n" + "#" + Address("%2Fbatch%2F9.mp3").toUtf8() +
+        "\n" + Address("%2Fbatch%2F4.mp3").toUtf8();
+    const Outcome outcome =
+        Run(SaveArgs({QStringLiteral("--jobs"), QStringLiteral("3"), QStringLiteral("-")}), input);
+
+    EXPECT_EQ(outcome.status, 2) << outcome.err.toStdString();
+    ExpectFiles({{QStringLiteral("1.mp3"), 60000},
+                 {QStringLiteral("2.mp3"), 60000},
+                 {QStringLiteral("3.mp3"), 60000},
+                 {QStringLiteral("4.mp3"), 60000}});
+    // Not a terminal: one line per address, then the summary.
+    const QList<QByteArray> lines = outcome.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 6) << outcome.err.toStdString();
+    EXPECT_TRUE(
+        outcome.err.contains("zintra: 표준 입력 6번째 줄: http://example.com/x.mp3: " +
+                             QStringLiteral("주소를 제대로 입력하지 않으셨습니다.").toUtf8()))
+        << outcome.err.toStdString();
+    for (int line : {3, 5, 7, 9}) {
+        EXPECT_TRUE(outcome.err.contains(
+            QStringLiteral("표준 입력 %1번째 줄: ").arg(line).toUtf8() + kPrefix.toUtf8()))
+            << line;
+    }
+    EXPECT_EQ(lines.last(), "zintra: 저장 4, 건너뜀 0, 실패 0, 잘못된 주소 1");
+    int most = 0;
+    for (const QJsonObject& request : server_->Requests()) {
+        most = std::max(most, request.value(QStringLiteral("active")).toInt());
+    }
+    EXPECT_EQ(most, 3);
+    EXPECT_EQ(server_->Requests().size(), 4);
+}
+
+TEST_F(Save, CommandLineMisuse) {
+    struct Case {
+        QStringList args;
+        QByteArray err;
+    };
+    const Case cases[] = {
+        {{"--save", "--jobs", "0", kGood},
+         "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
+        {{"--save", "--jobs", "9", kGood},
+         "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
+        {{"--save", "--jobs", "two", kGood},
+         "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
+        {{"--output", "x", kGood}, "zintra: --output goes with --save; see --help.\n"},
+        {{"--force", kGood}, "zintra: --force goes with --save; see --help.\n"},
+        {{"--save", "--print", kGood},
+         "zintra: --save and --print do not go together; see --help.\n"},
+        {{"--save"}, "zintra: --save needs an ADDRESS or -; see --help.\n"},
+        {{"--save", "--output", "", kGood}, "zintra: --output needs a folder; see --help.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.args);
+        EXPECT_EQ(outcome.status, 64) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(outcome.err, c.err) << c.args.join(u' ').toStdString();
+    }
+    ExpectFiles({});
+    EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// A folder that cannot take the file: a message naming the path and the reason, and no request.
+TEST_F(Save, FolderThatCannotBeWritten) {
+    server_->SetRules(GoodRule());
+    WriteFile(out_, "a file where the folder should be");
+    const Outcome outcome = Run(SaveArgs({kGood}));
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_TRUE(outcome.err.contains((out_ + "/voice7.mp3.part").toUtf8()))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("Not a directory")) << outcome.err.toStdString();
+    EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+TEST_F(Save, FolderWithoutWritePermission) {
+    server_->SetRules(GoodRule());
+    ASSERT_TRUE(QDir().mkdir(out_));
+    QStringList command;
+    if (::geteuid() == 0) {
+        // Permissions do not stop root: the program runs as nobody, who may read and run what
+        // the test made but write nowhere in it.
+        for (QString dir = out_; dir != u"/"; dir = QFileInfo(dir).path()) {
+            if (QFileInfo(dir).isDir() && dir.startsWith(root_.path())) {
+                QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadOther | QFile::ExeOther);
+            }
+        }
+        command << QStringLiteral("setpriv") << QStringLiteral("--reuid=65534")
+                << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups");
+    } else {
+        QFile::setPermissions(out_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QProcess process;
+    process.setProgram(command.isEmpty() ? QStringLiteral(ZINTRA_LOOPBACK_EXE) : command[0]);
+    process.setArguments(command.mid(1) +
+                         (command.isEmpty() ? QStringList() : QStringList{ZINTRA_LOOPBACK_EXE}) +
+                         SaveArgs({kGood}).replaceInStrings(QStringLiteral("@OUT@"), out_));
+    process.setWorkingDirectory(QStringLiteral("/"));
+    process.setProcessEnvironment(Environment());
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(err.contains("Permission denied")) << err.toStdString();
+    EXPECT_TRUE(QDir(out_).isEmpty());
+    EXPECT_TRUE(server_->Requests().isEmpty());
+    QFile::setPermissions(out_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A small file system that fills up half way: the message says so, the partial file stays for a
+// later run, and the recording has no file under its own name.
+TEST_F(Save, DiskFull) {
+    server_->SetRules(GoodRule());
+    ASSERT_TRUE(QDir().mkdir(out_));
+    // The file system is mounted in a mount namespace of the program's own, which goes with it:
+    // what it left is listed from inside, before the end.
+    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
+    if (::geteuid() != 0) {
+        unshare << QStringLiteral("--map-root-user");
+    }
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k zintra-test \"$1\" || exit 99\n"
+        "shift\n"
+        "\"$@\"\n"
+        "status=$?\n"
+        "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo \"$f $(wc -c < \"$f\")\"; done\n"
+        "exit $status\n");
+    QProcess process;
+    process.setProgram(unshare[0]);
+    process.setArguments(unshare.mid(1) +
+                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                     QStringLiteral("sh"), out_, ZINTRA_LOOPBACK_EXE} +
+                         SaveArgs({kGood}).replaceInStrings(QStringLiteral("@OUT@"), out_));
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("OUT"), out_);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work_);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitCode() == 99) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << err.toStdString();
+    }
+    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains((out_ + "/voice7.mp3.part").toUtf8())) << err.toStdString();
+    const QList<QByteArray> left = process.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(left.size(), 1) << "left on the file system: " << left.join(", ").toStdString();
+    EXPECT_TRUE(left[0].startsWith("voice7.mp3.part ")) << left[0].toStdString();
+    EXPECT_GT(left[0].mid(16).toLongLong(), 0);
+    ExpectFiles({});  // nothing reached the real folder under the mount
+}
+
+// The recording goes to disk as it comes: a large one takes no more memory than a small one.
+TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
+#if ZINTRA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' allocator keeps freed memory on purpose; measured in the "
+                    "ordinary build";
+#endif
+    constexpr qint64 kLarge = 200LL * 1000 * 1000;
+    server_->SetRules({{QStringLiteral("/vr/mem/small.mp3"), Rule(1000)},
+                       {QStringLiteral("/vr/mem/large.mp3"), Rule(kLarge)}});
+    const auto peakKb = [this](const QString& piece) {
+        const QByteArray exe = ZINTRA_LOOPBACK_EXE;
+        const QByteArray out = QFile::encodeName(out_);
+        const QByteArray address = Address(piece).toUtf8();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("ZINTRA_RETRY_PAUSE_MS", "20", 1);
+            ::unsetenv("DISPLAY");
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            if (::chdir(QFile::encodeName(work_).constData()) != 0) {
+                ::_exit(120);
+            }
+            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--output",
+                    out.constData(), address.constData(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        int status = 0;
+        struct rusage usage {};
+        EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return usage.ru_maxrss;  // kilobytes
+    };
+    const long small = peakKb(QStringLiteral("%2Fmem%2Fsmall.mp3"));
+    const long large = peakKb(QStringLiteral("%2Fmem%2Flarge.mp3"));
+    EXPECT_LT(large - small, 16 * 1024) << "1 KB: " << small << " KB, 200 MB: " << large << " KB";
+    EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("large.mp3")), kLarge));
+    QFile::remove(QDir(out_).filePath(QStringLiteral("large.mp3")));
+}
+
+// On a terminal the transfer's line is drawn in place: cursor movements, name, percent, bytes,
+// rate and time left, then the line per address and the summary.
+TEST_F(Save, ProgressOnATerminal) {
+    server_->SetRules({{QStringLiteral("/vr/tty/voice7.mp3"), Rule(400000, {"slow:400000"})}});
+    const QByteArray exe = ZINTRA_LOOPBACK_EXE;
+    const QByteArray out = QFile::encodeName(out_);
+    const QByteArray address = Address(QStringLiteral("%2Ftty%2Fvoice7.mp3")).toUtf8();
+    int master = -1;
+    struct winsize size {};
+    size.ws_col = 100;
+    size.ws_row = 30;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("TERM", "xterm", 1);
+        ::unsetenv("DISPLAY");
+        if (::chdir(QFile::encodeName(work_).constData()) != 0) {
+            ::_exit(120);
+        }
+        ::execl(exe.constData(), exe.constData(), "--save", "--output", out.constData(),
+                address.constData(), static_cast<char*>(nullptr));
+        ::_exit(121);
+    }
+    QByteArray screen;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;  // EIO once the program has ended and the terminal is gone
+        }
+        screen.append(buffer, n);
+    }
+    ::close(master);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen.toStdString();
+    EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("voice7.mp3")), 400000));
+
+    // Lines redrawn in place: the cursor goes back up over them.
+    EXPECT_TRUE(screen.contains("\x1b[1A\r\x1b[J")) << screen.toStdString();
+    const QRegularExpression line(QStringLiteral(
+        R"(voice7\.mp3 +\d+%  \d+(\.\d)? KB / 400 KB  \d+(\.\d)? [KM]B/s  남은 시간 0:0\d)"));
+    EXPECT_TRUE(line.match(QString::fromUtf8(screen)).hasMatch()) << screen.toStdString();
+    EXPECT_TRUE(screen.contains("저장했습니다")) << screen.toStdString();
+    EXPECT_TRUE(screen.endsWith(QStringLiteral("zintra: 저장 1, 건너뜀 0, 실패 0\r\n").toUtf8()))
+        << screen.toStdString();
+}
+
+// --print - : one output line per address line, in order, an empty one for a bad line.
+TEST_F(Save, PrintFromStandardInput) {
+    const QByteArray input = "# list\n" + Address("%2Fa%2F1.mp3").toUtf8() + "\r\n\n" +
+                             "nonsense\n" + Address("%2Fb%2F2.mp3&x=1").toUtf8() + "\n  \n\r\n" +
+                             "\n#\n" + Address("%2Fc%2F3.mp3").toUtf8();
+    const Outcome outcome = Run({QStringLiteral("--print"), QStringLiteral("-")}, input);
+    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(ZINTRA_LOOPBACK_PORT) + "/vr";
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, media + "/a/1.mp3\n\n" + media + "/b/2.mp3\n" + media + "/c/3.mp3\n");
+    EXPECT_EQ(outcome.err, QStringLiteral("zintra: 표준 입력 4번째 줄: 주소를 제대로 입력하지 "
+                                          "않으셨습니다.\n")
+                               .toUtf8());
+
+    const Outcome good = Run({QStringLiteral("--print"), QStringLiteral("-")},
+                             Address("%2Fa%2F1.mp3").toUtf8() + "\n");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, media + "/a/1.mp3\n");
+    const Outcome empty = Run({QStringLiteral("--print"), QStringLiteral("-")}, "\n# only\n");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.out, QByteArray());
+    ExpectFiles({});
+}
+
+}  // namespace
+}  // namespace zintra
