@@ -1,7 +1,7 @@
 // Converting a pasted address of 1 KB, 64 KB and 1 MB (with the "mp3" that ends a recording's
 // path, and without it) against the least any conversion must do: one scan of the same text for
-// "mp3". The conversion is what one press does with the text: the classification, the media
-// address and the link text. Also the time per code unit at 1 MB against 1 KB, which stays flat
+// "mp3". The conversion is what one press does with the text: the classification and the link
+// text, made as the press makes it. Also the time per code unit at 1 MB against 1 KB, which stays flat
 // when the conversion is linear.
 //   bench_convert [--quick]
 #include <cstring>
@@ -48,8 +48,7 @@ int main(int argc, char** argv) {
                 std::max(1, static_cast<int>((quick ? 200000 : 2000000) / address.size()));
             const auto convert = [&] {
                 if (zintra::ClassifyAddress(address) == zintra::AddressKind::LinkTag) {
-                    sink =
-                        sink + zintra::ComposeLinkText(zintra::DeriveMediaAddress(address)).size();
+                    sink = sink + zintra::LinkTextForAddress(address).size();
                 }
             };
             const auto scan = [&] { sink = sink + address.find(u"mp3"); };

@@ -24,6 +24,10 @@ Text EncodeAttributeValue(const Text& value);
 // "<a href=" + encoded media address + ">Please save it by clicked right mouse button.</a>"
 Text ComposeLinkText(const Text& mediaAddress);
 
+// ComposeLinkText(DeriveMediaAddress(address)), made in one pass over the kept part of the
+// address straight into the one string it returns: what a press writes into the page.
+Text LinkTextForAddress(const Text& address);
+
 inline constexpr char16_t kLinkTextHead[] = u"<a href=";
 inline constexpr char16_t kLinkTextTail[] = u">Please save it by clicked right mouse button.</a>";
 

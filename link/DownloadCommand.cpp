@@ -46,7 +46,7 @@ DownloadOutcome Convert(const Text& address, DownloadUi& ui, LinkPageWriter& wri
         case AddressKind::LinkTag:
             break;
     }
-    const PageWriteResult page = writer.WriteLinkPage(ComposeLinkText(DeriveMediaAddress(address)));
+    const PageWriteResult page = writer.WriteLinkPage(LinkTextForAddress(address));
     // An unwritten page is never opened: the file there may still hold the previous recording's
     // link, and showing it would pass that off as this one.
     if (!page.written) {

@@ -101,8 +101,10 @@ Text MediaAddressByTheSteps(const Text& text) {
 
 TEST(AddressConversion, MediaAddressFollowsTheStepsOnEveryMixOfMarkers) {
     // Every text of up to four pieces, each a marker, a part or a near miss of one, with and
-    // without the prefix in front: the one-pass derivation gives what the steps give.
-    const Text pieces[] = {u"%2F", u"%2f", u"mp3", u"MP3", u"m", u"p3", u"%2", u"F", u"x", u" "};
+    // without the prefix in front: the one-pass derivation gives what the steps give, and the
+    // press's link text, made in one pass as well, what encoding the steps' result gives.
+    const Text pieces[] = {u"%2F", u"%2f", u"mp3", u"MP3", u"m", u"p3",
+                           u"%2",  u"F",   u"x",   u" ",   u"<%"};
     std::vector<Text> texts = {Text()};
     for (int length = 0; length < 4; ++length) {
         const std::size_t shorter = texts.size();
@@ -114,7 +116,9 @@ TEST(AddressConversion, MediaAddressFollowsTheStepsOnEveryMixOfMarkers) {
     }
     for (const Text& body : texts) {
         for (const Text& text : {body, kPrefix + body}) {
-            ASSERT_EQ(DeriveMediaAddress(text), MediaAddressByTheSteps(text))
+            const Text steps = MediaAddressByTheSteps(text);
+            ASSERT_EQ(DeriveMediaAddress(text), steps) << std::string(text.begin(), text.end());
+            ASSERT_EQ(LinkTextForAddress(text), ComposeLinkText(steps))
                 << std::string(text.begin(), text.end());
         }
     }

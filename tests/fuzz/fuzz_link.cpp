@@ -199,6 +199,7 @@ void CheckAddress(const Text& text) {
 
     const Text media = zintra::DeriveMediaAddress(text);
     EXPECT_PROPERTY(media == MediaAddressByTheSteps(text));
+    EXPECT_PROPERTY(zintra::LinkTextForAddress(text) == zintra::ComposeLinkText(media));
     EXPECT_PROPERTY(media.starts_with(zintra::MediaBase()));
     EXPECT_PROPERTY(!Contains(media, u"%2F"));
     if (Contains(text, u"mp3")) {
