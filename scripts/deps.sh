@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that zintra needs, and only those that are missing.
 #   scripts/deps.sh run    what building and running the program needs
-#   scripts/deps.sh test   that, plus what the whole test suite needs
+#   scripts/deps.sh bench  that, plus what the benchmarks need (scripts/bench)
+#   scripts/deps.sh test   that, plus what the whole test suite needs (it runs the benchmarks
+#                          briefly too)
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -16,10 +18,18 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            weston
            libc-l10n)
 
+bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
+
 want=("${run_pkgs[@]}")
-if [ "${1:-run}" = test ]; then
-    want+=("${test_pkgs[@]}")
-fi
+case "${1:-run}" in
+    run) ;;
+    bench) want+=("${bench_pkgs[@]}") ;;
+    test) want+=("${bench_pkgs[@]}" "${test_pkgs[@]}") ;;
+    *)
+        echo "scripts/deps.sh: run, bench or test" >&2
+        exit 64
+        ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do
