@@ -20,6 +20,15 @@ foreach(name start download other_name escape about caption pixels accessibility
     set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endforeach()
 
+# 500 presses on the real window, its memory watched. A sanitizer's runtime holds freed memory
+# back on purpose, so the figure means something only in the ordinary build.
+if(NOT ZINTRA_SANITIZE)
+    add_test(NAME desktop_soak
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/soak.sh $<TARGET_FILE:zintra>
+            $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
+    set_tests_properties(desktop_soak PROPERTIES LABELS desktop TIMEOUT 900)
+endif()
+
 add_test(NAME desktop_scale2
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/scale2.sh $<TARGET_FILE:zintra>
         $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures}
