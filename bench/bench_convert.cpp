@@ -1,8 +1,8 @@
 // Converting a pasted address of 1 KB, 64 KB and 1 MB (with the "mp3" that ends a recording's
 // path, and without it) against the least any conversion must do: one scan of the same text for
 // "mp3". The conversion is what one press does with the text: the classification and the link
-// text, made as the press makes it. Also the time per code unit at 1 MB against 1 KB, which stays flat
-// when the conversion is linear.
+// text, made as the press makes it. Also the time per code unit at 1 MB against 1 KB, which stays
+// flat when the conversion is linear.
 //   bench_convert [--quick]
 #include <cstring>
 #include <string>

@@ -9,4 +9,5 @@ add_test(NAME install_layout
 add_test(NAME install_package
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/package.sh ${CMAKE_BINARY_DIR} ${ZINTRA_APP_ID}
         ${PROJECT_SOURCE_DIR})
-set_tests_properties(install_layout install_package PROPERTIES LABELS install TIMEOUT 300)
+set_tests_properties(install_layout install_package PROPERTIES LABELS install TIMEOUT 300
+    ENVIRONMENT ZINTRA_MODULE_DIR=${ZINTRA_MODULE_DIR})

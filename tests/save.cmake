@@ -11,6 +11,7 @@ zintra_test(test_save SOURCES test_save.cpp SaveFixture.cpp qt_gtest_main.cpp
 target_compile_definitions(test_save PRIVATE
     ZINTRA_LOOPBACK_EXE="${ZINTRA_LOOPBACK_EXE}"
     ZINTRA_LOOPBACK_PORT=${ZINTRA_LOOPBACK_PORT}
+    ZINTRA_MODULE_DIR="${ZINTRA_MODULE_DIR}"
     ZINTRA_RECORDING_SERVER="${zintra_recording_server}"
     ZINTRA_SANITIZED=$<BOOL:${ZINTRA_SANITIZE}>)
 add_dependencies(test_save zintra_loopback)

@@ -91,10 +91,10 @@ protected:
         return env;
     }
 
-    Outcome Run(const QStringList& args, const QByteArray& input = {},
-                const QStringList& env = {}) {
+    Outcome Run(const QStringList& args, const QByteArray& input = {}, const QStringList& env = {},
+                const QString& program = QStringLiteral(ZINTRA_LOOPBACK_EXE)) {
         QProcess process;
-        process.setProgram(QStringLiteral(ZINTRA_LOOPBACK_EXE));
+        process.setProgram(program);
         QStringList arguments;
         for (const QString& a : args) {
             arguments << QString(a).replace(QStringLiteral("@OUT@"), out_);
@@ -529,6 +529,34 @@ TEST_F(Save, CommandLineMisuse) {
         EXPECT_EQ(outcome.status, 64) << c.args.join(u' ').toStdString();
         EXPECT_EQ(outcome.err, c.err) << c.args.join(u' ').toStdString();
     }
+    ExpectFiles({});
+    EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// The transfers live in a module of their own, loaded at the first save: the program itself does
+// not need the network library, and a copy of the program without its module says so when asked
+// to save, and saves nothing.
+TEST_F(Save, TransfersComeFromTheFetchModule) {
+    QFile exe(QStringLiteral(ZINTRA_LOOPBACK_EXE));
+    ASSERT_TRUE(exe.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(exe.readAll().contains("libQt6Network"))
+        << "the program names the network library among what it needs at start";
+    EXPECT_TRUE(QFileInfo::exists(
+        QFileInfo(exe.fileName())
+            .dir()
+            .filePath(QStringLiteral("../" ZINTRA_MODULE_DIR "/libzintra_fetch.so"))));
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("bin")));
+    const QString copy = elsewhere.filePath(QStringLiteral("bin/zintra"));
+    ASSERT_TRUE(QFile::copy(exe.fileName(), copy));
+    server_->SetRules(GoodRule());
+    const Outcome outcome = Run(SaveArgs({kGood}), {}, {}, copy);
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_TRUE(QString::fromUtf8(outcome.err)
+                    .contains(QStringLiteral("녹음 파일을 받는 모듈을 불러오지 못했습니다")))
+        << outcome.err.toStdString();
     ExpectFiles({});
     EXPECT_TRUE(server_->Requests().isEmpty());
 }

@@ -16,6 +16,14 @@ cmake --install "$inst_build" --prefix "$prefix" >"$inst_tmp/install.log" 2>&1 |
 inst_check_eq "the installed files" "$(inst_expected_files)" \
     "$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)"
 
+# The installed program finds its fetch module where it looks: beside its own folder. The program
+# itself does not need the network library; the module does, and offers its one entry point.
+inst_check_eq "the program does not need the network library" "" \
+    "$(objdump -p "$prefix/bin/zintra" | awk '$1 == "NEEDED" && $2 ~ /Network/')"
+module=$prefix/bin/../$ZINTRA_MODULE_DIR/libzintra_fetch.so
+inst_check_eq "the fetch module's entry point" zintra_make_recording_transfer \
+    "$(nm -D --defined-only "$module" 2>/dev/null | awk '$3 ~ /^zintra_/ { print $3 }')"
+
 entry=$prefix/share/applications/$inst_id.desktop
 metainfo=$prefix/share/metainfo/$inst_id.metainfo.xml
 [ -f "$entry" ] && [ -f "$metainfo" ] || inst_die "no desktop entry or no metainfo to check"

@@ -42,6 +42,7 @@ trap 'rm -rf "$inst_tmp"' EXIT
 inst_expected_files() {
     printf '%s\n' \
         bin/zintra \
+        "${ZINTRA_MODULE_DIR:?no module folder given}/libzintra_fetch.so" \
         "share/applications/$inst_id.desktop" \
         share/doc/zintra/changelog.gz \
         share/doc/zintra/copyright \

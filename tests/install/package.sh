@@ -36,7 +36,8 @@ inst_check_eq "the program is executable, the rest is not" "" \
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # From the binary (dpkg-shlibdeps), and what it loads or runs by name.
-for need in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-nanum xdg-utils; do
+for need in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 qt6-qpa-plugins fonts-nanum \
+    xdg-utils; do
     if grep -Eq "(^|, )$need( |,|$)" <<<"$depends"; then
         inst_pass "depends on $need"
     else
