@@ -7,7 +7,7 @@
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libxcb1-dev fonts-nanum xdg-utils qt6-wayland)
+          libxcb1-dev libpng-dev fonts-nanum xdg-utils qt6-wayland)
 test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev
            xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux
            qt6-svg-dev
