@@ -4,17 +4,17 @@
 // prepared window-sized picture, through the same path. The two take turns, many rounds in one
 // run, and the medians are compared.
 //   bench_repaint [--quick]
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWindow>
 
+#include "BenchTiming.h"
 #include "ui/ZintraDlg.h"
 
 namespace {
@@ -39,15 +39,6 @@ private:
     QImage picture_;
 };
 
-double MicrosecondsPerRepaint(QWidget& window, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) {
-        window.repaint();
-    }
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    return took.count() / calls;
-}
-
 // A window that is not on the screen yet is not painted at all.
 bool WaitExposed(const QWidget& window) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -58,11 +49,6 @@ bool WaitExposed(const QWidget& window) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -86,17 +72,11 @@ int main(int argc, char** argv) {
 
     const int rounds = quick ? 5 : 41;
     const int calls = quick ? 20 : 300;
-    MicrosecondsPerRepaint(dlg, calls);  // warm: the pictures are decoded at the first paint
-    MicrosecondsPerRepaint(copy, calls);
-    std::vector<double> window;
-    std::vector<double> floor;
-    for (int round = 0; round < rounds; ++round) {
-        window.push_back(MicrosecondsPerRepaint(dlg, calls));
-        floor.push_back(MicrosecondsPerRepaint(copy, calls));
-    }
-    const double m = Median(window);
-    const double f = Median(floor);
-    std::printf("repaint of the window %dx%d: measure %.2f us, floor %.2f us, ratio %.2f (aim 2)\n",
-                dlg.width(), dlg.height(), m, f, m / f);
+    // The first paint decodes the pictures; TakeTurns warms both up before it measures.
+    const bench::Pair times =
+        bench::TakeTurns([&] { dlg.repaint(); }, [&] { copy.repaint(); }, rounds, calls);
+    bench::Print(
+        "repaint of the window " + std::to_string(dlg.width()) + "x" + std::to_string(dlg.height()),
+        times.measure, times.floor, "us", "2");
     return 0;
 }
