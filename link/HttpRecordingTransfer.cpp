@@ -22,7 +22,9 @@ namespace {
 // What the network may hold for the program before it reads; reading stops the socket beyond
 // this, so a disk slower than the network never makes the recording pile up in memory.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
-constexpr qint64 kChunkBytes = 64 * 1024;
+// Read and written in pieces as large as that buffer: on a fast connection each write to the
+// disk then takes all that has come, and a file of 100 MB costs 400 writes rather than 1,600.
+constexpr qint64 kChunkBytes = kReadBufferBytes;
 
 // Failures of the connection that another attempt may well not meet.
 bool IsPassingNetworkError(QNetworkReply::NetworkError error) {
@@ -123,6 +125,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> network_;
     QPointer<QNetworkReply> reply_;
     PartFile part_;
+    std::unique_ptr<char[]> buffer_;  // what OnData moves from the reply to the file
     QTimer stallTimer_;
     QTimer pauseTimer_;
 
@@ -317,10 +320,13 @@ void HttpRecordingTransfer::OnData() {
         reply_->skip(reply_->bytesAvailable());  // the body of an error or a redirect
         return;
     }
-    char buffer[kChunkBytes];
+    if (buffer_ == nullptr) {
+        buffer_ = std::make_unique<char[]>(kChunkBytes);
+    }
+    char* const buffer = buffer_.get();
     bool wrote = false;
     while (reply_->bytesAvailable() > 0) {
-        const qint64 n = reply_->read(buffer, sizeof buffer);
+        const qint64 n = reply_->read(buffer, kChunkBytes);
         if (n <= 0) {
             break;
         }
