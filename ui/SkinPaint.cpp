@@ -70,14 +70,16 @@ const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index, int scale) {
             // Kept premultiplied, as the painter blends it, and cut to the pixels that show:
             // blending a clear pixel changes nothing, so a repaint need not touch it. The cut
             // follows whole logical pixels, so that a 2x picture still lands on whole pixels.
-            decoded = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // Both steps work on the decoded pixels themselves where they can: at start every
+            // fresh page of memory costs, and the banner alone is 140 KB.
+            decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
             const QRect shown = VisibleBounds(decoded);
             picture.visible = shown.isNull()
                                   ? QRect()
                                   : QRect(QPoint(shown.left() / scale, shown.top() / scale),
                                           QPoint(shown.right() / scale, shown.bottom() / scale));
-            picture.image = decoded.copy(
-                QRect(picture.visible.topLeft() * scale, picture.visible.size() * scale));
+            const QRect kept(picture.visible.topLeft() * scale, picture.visible.size() * scale);
+            picture.image = kept == decoded.rect() ? std::move(decoded) : decoded.copy(kept);
             picture.image.setDevicePixelRatio(scale);
         }
     }
