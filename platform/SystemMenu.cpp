@@ -9,15 +9,32 @@
 
 namespace platform {
 
-CMenu::CMenu(QWidget* parent) : menu_(new QMenu(parent)) {}
-
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const QString& text) {
-    if (flags & MF_SEPARATOR) {
-        menu_->addSeparator();
+    if (menu_ != nullptr) {
+        Add(*menu_, {flags, id, text});
     } else {
-        menu_->addAction(text)->setData(id);
+        entries_.push_back({flags, id, text});
     }
     return TRUE;
+}
+
+QMenu* CMenu::Menu() const {
+    if (menu_ == nullptr) {
+        menu_ = new QMenu(parent_);
+        for (const Entry& entry : entries_) {
+            Add(*menu_, entry);
+        }
+        entries_.clear();
+    }
+    return menu_;
+}
+
+void CMenu::Add(QMenu& menu, const Entry& entry) {
+    if (entry.flags & MF_SEPARATOR) {
+        menu.addSeparator();
+    } else {
+        menu.addAction(entry.text)->setData(entry.id);
+    }
 }
 
 CMenu* CDialogEx::GetSystemMenu(BOOL) {
