@@ -25,7 +25,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height) {
 void CDC::FillSolidRect(const CRect& rect, COLORREF color) {
     SetBkColor(color);
     if (IsValid() && rect.Width() > 0 && rect.Height() > 0) {
-        painter_->fillRect(rect.ToQRect(), ToQColor(color));
+        painter_->fillRect(platform::ToQRect(rect), ToQColor(color));
     }
 }
 
@@ -39,7 +39,7 @@ int CDC::DrawText(const QString& text, const CRect& rect, UINT format) {
     if (format & DT_SINGLELINE) {
         flags |= Qt::TextSingleLine;
     }
-    const QRect area = rect.ToQRect();
+    const QRect area = platform::ToQRect(rect);
     painter_->save();
     painter_->setClipRect(area, Qt::IntersectClip);
     if (bkMode_ == OPAQUE) {

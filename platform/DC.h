@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "platform/WinTypes.h"
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
 

@@ -80,7 +80,7 @@ void CDC::BeginOnSurface() {
     }
     const QSize size = surface_->size();
     memoryPainter_->setViewport(QRect(QPoint(), size));
-    memoryPainter_->setWindow(QRect(windowOrg_, size));
+    memoryPainter_->setWindow(QRect(ToQPoint(windowOrg_), size));
 }
 
 CBitmap* CDC::SelectObject(CBitmap* bitmap) {
@@ -102,7 +102,7 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap) {
 CPoint CDC::SetWindowOrg(int x, int y) {
     const CPoint previous = std::exchange(windowOrg_, CPoint(x, y));
     if (IsValid()) {
-        painter_->setWindow(QRect(windowOrg_, painter_->viewport().size()));
+        painter_->setWindow(QRect(ToQPoint(windowOrg_), painter_->viewport().size()));
     }
     return previous;
 }
@@ -119,13 +119,13 @@ int CDC::GetClipBox(CRect* rect) const {
         box &= painter_->clipBoundingRect();
     }
     const QRect whole = box.toAlignedRect();
-    *rect = whole.isEmpty() ? CRect() : CRect::From(whole);
+    *rect = whole.isEmpty() ? CRect() : platform::FromQRect(whole);
     return whole.isEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 const QImage* CDC::SourceImage(QPoint* deviceOrigin) const {
     if (memoryPainter_ != nullptr) {
-        *deviceOrigin = -windowOrg_;
+        *deviceOrigin = -ToQPoint(windowOrg_);
         return surface_.get();
     }
     if (!IsValid() || painter_->device()->devType() != QInternal::Image) {

@@ -20,7 +20,7 @@ CDialogEx::CDialogEx(QWidget* parent) : QDialog(parent) {
     // Alt+Space opens the system menu wherever the focus is, where the desktop passes it on.
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
-            [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+            [this] { ShowSystemMenu(FromQPoint(mapToGlobal(QPoint(0, 0)))); });
 }
 
 CDialogEx::~CDialogEx() {

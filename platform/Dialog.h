@@ -35,11 +35,11 @@ public:
 
     CMenu* GetSystemMenu(BOOL revert);
     // Opens the system menu at a point on the screen and carries out the command chosen.
-    void ShowSystemMenu(const QPoint& globalPos);
+    void ShowSystemMenu(const CPoint& screenPoint);
     void SetIcon(const QIcon& icon, BOOL bigIcon);
     BOOL IsIconic() const { return isMinimized(); }
     CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
-    CRect GetWindowRect() const { return CRect::From(frameGeometry()); }
+    CRect GetWindowRect() const { return platform::FromQRect(frameGeometry()); }
 
     // The few messages the handlers send or post to their own window.
     INT_PTR SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -76,7 +76,8 @@ void CDialogEx::mousePressEvent(QMouseEvent* event) {
         return;
     }
     currentEvent_ = event;
-    OnLButtonDown(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
+    OnLButtonDown(static_cast<UINT>(event->buttons().toInt()),
+                  FromQPoint(event->position().toPoint()));
     currentEvent_ = nullptr;
 }
 
@@ -94,12 +95,13 @@ void CDialogEx::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     currentEvent_ = event;
-    OnLButtonUp(static_cast<UINT>(event->buttons().toInt()), event->position().toPoint());
+    OnLButtonUp(static_cast<UINT>(event->buttons().toInt()),
+                FromQPoint(event->position().toPoint()));
     currentEvent_ = nullptr;
 }
 
 void CDialogEx::contextMenuEvent(QContextMenuEvent* event) {
-    OnContextMenu(this, event->globalPos());
+    OnContextMenu(this, FromQPoint(event->globalPos()));
 }
 
 void CDialogEx::keyPressEvent(QKeyEvent* event) {

@@ -46,8 +46,8 @@ CMenu* CDialogEx::GetSystemMenu(BOOL) {
     return systemMenu_.get();
 }
 
-void CDialogEx::ShowSystemMenu(const QPoint& globalPos) {
-    const QAction* chosen = ExecMenu(*GetSystemMenu(FALSE)->Menu(), globalPos);
+void CDialogEx::ShowSystemMenu(const CPoint& screenPoint) {
+    const QAction* chosen = ExecMenu(*GetSystemMenu(FALSE)->Menu(), ToQPoint(screenPoint));
     if (chosen != nullptr) {
         OnSysCommand(chosen->data().toUInt(), 0);
     }
@@ -65,7 +65,7 @@ bool CDialogEx::HandleMenuKey(QEvent* event) {
     }
     if (menuKey) {
         event->accept();
-        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        ShowSystemMenu(FromQPoint(mapToGlobal(QPoint(0, 0))));
     }
     return menuKey;
 }

@@ -68,7 +68,7 @@ int CToolTipCtrl::FindTool(const QWidget* window, UINT id) const {
 
 int CToolTipCtrl::ToolAt(const QWidget* window, const QPoint& point) const {
     for (std::size_t i = 0; i < tools_.size(); ++i) {
-        if (tools_[i].window == window && tools_[i].rect.ToQRect().contains(point)) {
+        if (tools_[i].window == window && platform::ToQRect(tools_[i].rect).contains(point)) {
             return static_cast<int>(i);
         }
     }
@@ -170,7 +170,7 @@ void CToolTipCtrl::RelayEvent(MSG* msg) {
                 Hide();
                 suppressed_ = false;
             } else if (!suppressed_ && active_) {
-                Arm(tool, msg->pt);
+                Arm(tool, ToQPoint(msg->pt));
             }
             break;
         }
@@ -207,7 +207,7 @@ void CToolTipCtrl::Update() {
             continue;
         }
         const QPoint global = QCursor::pos();
-        if (tools_[i].rect.ToQRect().contains(window->mapFromGlobal(global))) {
+        if (platform::ToQRect(tools_[i].rect).contains(window->mapFromGlobal(global))) {
             Arm(static_cast<int>(i), global);
             return;
         }
@@ -223,7 +223,7 @@ void CToolTipCtrl::Show(int tool) {
     if (t.window == nullptr || t.text.isEmpty()) {
         return;
     }
-    QToolTip::showText(pointer_, TipMarkup(t.text), t.window, t.rect.ToQRect(), autopop_);
+    QToolTip::showText(pointer_, TipMarkup(t.text), t.window, platform::ToQRect(t.rect), autopop_);
     shownTool_ = tool;
 }
 

@@ -1,13 +1,11 @@
 // The framework's small value types and constants that the handlers are written in: colours as
 // 0x00BBGGRR, rectangles as left/top/right/bottom with exclusive right and bottom, and the
-// message and style numbers they compare against.
+// message and style numbers they compare against. It names no toolkit: each backend converts
+// these to its own types at its edge.
 #pragma once
 
 #include <cstdint>
-
-#include <QColor>
-#include <QPoint>
-#include <QRect>
+#include <string>
 
 namespace platform {
 
@@ -34,12 +32,6 @@ constexpr int GetGValue(COLORREF c) {
 constexpr int GetBValue(COLORREF c) {
     return static_cast<int>((c >> 16) & 0xFF);
 }
-inline QColor ToQColor(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-inline COLORREF FromQColor(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
-}
 
 struct CRect {
     int left = 0;
@@ -52,11 +44,37 @@ struct CRect {
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr bool operator==(const CRect&) const = default;
-    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
-    static CRect From(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+    constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
+    constexpr bool PtInRect(int x, int y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
 };
 
-using CPoint = QPoint;
+struct CPoint {
+    int x = 0;
+    int y = 0;
+
+    constexpr CPoint() = default;
+    constexpr CPoint(int px, int py) : x(px), y(py) {}
+    constexpr bool operator==(const CPoint&) const = default;
+};
+
+struct CSize {
+    int cx = 0;
+    int cy = 0;
+
+    constexpr CSize() = default;
+    constexpr CSize(int w, int h) : cx(w), cy(h) {}
+    constexpr bool operator==(const CSize&) const = default;
+};
+
+// Text as the window system takes it: UTF-16 code units, as on Windows and in Qt, so that
+// neither backend converts more than a copy.
+using CString = std::u16string;
+
+// A window of the platform, opaque to the program: each backend knows what it stands for.
+struct HWND__;
+using HWND = HWND__*;
 
 // System commands.
 inline constexpr UINT SC_MINIMIZE = 0xF020;

@@ -173,7 +173,7 @@ CRect CWnd::GetWindowRect() const {
     if (hwnd_ == nullptr) {
         return CRect();
     }
-    return CRect::From(QRect(hwnd_->mapToGlobal(QPoint(0, 0)), hwnd_->size()));
+    return platform::FromQRect(QRect(hwnd_->mapToGlobal(QPoint(0, 0)), hwnd_->size()));
 }
 
 QWidget* CWnd::GetParent() const {
@@ -257,7 +257,7 @@ void CWnd::Notify(UINT message) {
     msg.message = message;
     msg.wParam = lastMouseFlags_;
     msg.lParam = MAKELPARAM(lastMousePos_.x(), lastMousePos_.y());
-    msg.pt = hwnd_->mapToGlobal(lastMousePos_);
+    msg.pt = FromQPoint(hwnd_->mapToGlobal(lastMousePos_));
     if (PreTranslateMessage(&msg)) {
         return;
     }
@@ -285,7 +285,7 @@ bool CWnd::DeliverInput(QEvent* event) {
                               : ButtonMessage(event->type(), mouse->button());
             msg.wParam = lastMouseFlags_;
             msg.lParam = MAKELPARAM(lastMousePos_.x(), lastMousePos_.y());
-            msg.pt = mouse->globalPosition().toPoint();
+            msg.pt = FromQPoint(mouse->globalPosition().toPoint());
             break;
         }
         case QEvent::Wheel: {
@@ -294,8 +294,8 @@ bool CWnd::DeliverInput(QEvent* event) {
             msg.wParam =
                 MouseKeyFlags(wheel->buttons(), wheel->modifiers()) |
                 (static_cast<WPARAM>(static_cast<std::uint16_t>(wheel->angleDelta().y())) << 16);
-            msg.pt = wheel->globalPosition().toPoint();
-            msg.lParam = MAKELPARAM(msg.pt.x(), msg.pt.y());
+            msg.pt = FromQPoint(wheel->globalPosition().toPoint());
+            msg.lParam = MAKELPARAM(msg.pt.x, msg.pt.y);
             break;
         }
         case QEvent::KeyPress:

@@ -127,8 +127,8 @@ TEST(MemDC, ExactlyOneCopyOfExactlyTheAreaAtDestruction) {
         painter.end();
         ASSERT_EQ(device.engine().pictures.size(), 1u);
         const auto& copy = device.engine().pictures.front();
-        EXPECT_EQ(copy.target, area.ToQRect());
-        EXPECT_EQ(copy.size, area.ToQRect().size());
+        EXPECT_EQ(copy.target, platform::ToQRect(area));
+        EXPECT_EQ(copy.size, platform::ToQRect(area).size());
         EXPECT_TRUE(copy.Replaces());
         EXPECT_EQ(device.engine().otherCalls, 0);
     }

@@ -248,7 +248,7 @@ TEST_F(Skin, UndecodablePictureIsLeftOut) {
 TEST(SkinMinimized, IconIsCentredByTheTruncatingRule) {
     struct Case {
         int cw, ch, iw, ih;
-        QPoint at;
+        platform::CPoint at;
     };
     for (const Case c : {Case{100, 50, 32, 32, {34, 9}}, Case{0, 0, 32, 32, {-15, -15}},
                          Case{393, 127, 32, 32, {181, 48}}, Case{31, 31, 32, 32, {0, 0}},
@@ -263,7 +263,7 @@ TEST_F(Skin, MinimizedWindowPaintsOnlyTheIcon) {
     ASSERT_TRUE(dlg->IsIconic());
     const QImage shot = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage icon = dlg->AppIcon().pixmap(QSize(32, 32), 1.0).toImage();
-    const QPoint at = MinimizedIconOrigin(393, 127, 32, 32);
+    const QPoint at = platform::ToQPoint(MinimizedIconOrigin(393, 127, 32, 32));
     const QRgb iconCentre = icon.pixel(16, 16);
     ASSERT_EQ(qAlpha(iconCentre), 255);
     EXPECT_EQ(shot.pixel(at + QPoint(16, 16)), iconCentre | 0xFF000000u);

@@ -14,10 +14,10 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent) {
     setWindowTitle(QString::fromStdU16String(kCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(ItemRect(kWindow).ToQRect().size());
+    setFixedSize(platform::ToQRect(ItemRect(kWindow)).size());
 
     auto* icon = new QLabel(this);
-    icon->setGeometry(ItemRect(kIcon).ToQRect());
+    icon->setGeometry(platform::ToQRect(ItemRect(kIcon)));
     const QIcon appIcon = platform::LoadIcon(IDR_MAINFRAME);
     if (!appIcon.isNull()) {
         icon->setPixmap(appIcon.pixmap(QSize(32, 32), 1.0));
@@ -25,15 +25,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent) {
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* version = new QLabel(QString::fromStdU16String(kVersionText), this);
-    version->setGeometry(ItemRect(kVersion).ToQRect());
+    version->setGeometry(platform::ToQRect(ItemRect(kVersion)));
     version->setTextFormat(Qt::PlainText);
 
     auto* notice = new QLabel(QString::fromStdU16String(kNoticeText), this);
-    notice->setGeometry(ItemRect(kNotice).ToQRect());
+    notice->setGeometry(platform::ToQRect(ItemRect(kNotice)));
     notice->setTextFormat(Qt::PlainText);
 
     auto* ok = new QPushButton(QString::fromStdU16String(kOkText), this);
-    ok->setGeometry(ItemRect(kOk).ToQRect());
+    ok->setGeometry(platform::ToQRect(ItemRect(kOk)));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
 }

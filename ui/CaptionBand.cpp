@@ -7,11 +7,11 @@
 namespace zintra {
 
 void CzintraDlg::OnLButtonDown(UINT, CPoint point) {
-    if (point.y() >= kCaptionBandHeight) {
+    if (point.y >= kCaptionBandHeight) {
         Default();
         return;
     }
-    if (point.x() > kMinimizeZoneLeft && point.x() < kCloseZoneRight) {
+    if (point.x > kMinimizeZoneLeft && point.x < kCloseZoneRight) {
         return;  // over the window buttons a press does nothing at all
     }
     SendMessage(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
@@ -19,14 +19,14 @@ void CzintraDlg::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
-    if (point.y() >= kCaptionBandHeight) {
+    if (point.y >= kCaptionBandHeight) {
         Default();
         return;
     }
-    if (point.x() > kMinimizeZoneLeft && point.x() < kZoneGap) {
+    if (point.x > kMinimizeZoneLeft && point.x < kZoneGap) {
         PostMessage(platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0);
     }
-    if (point.x() > kZoneGap && point.x() < kCloseZoneRight) {
+    if (point.x > kZoneGap && point.x < kCloseZoneRight) {
         SendMessage(platform::WM_CLOSE, 0, 0);
     }
     Default();
@@ -34,7 +34,7 @@ void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
 
 void CzintraDlg::OnContextMenu(QWidget*, CPoint screenPoint) {
     // A right-click on the band opens the system menu, as it would on a caption.
-    if (mapFromGlobal(screenPoint).y() < kCaptionBandHeight) {
+    if (mapFromGlobal(platform::ToQPoint(screenPoint)).y() < kCaptionBandHeight) {
         ShowSystemMenu(screenPoint);
     }
 }

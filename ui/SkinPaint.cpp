@@ -94,7 +94,7 @@ void CzintraDlg::OnPaint() {
         const CPoint at = MinimizedIconOrigin(rect.Width(), rect.Height(),
                                               platform::GetSystemMetrics(platform::SM_CXICON),
                                               platform::GetSystemMetrics(platform::SM_CYICON));
-        dc.DrawIcon(at.x(), at.y(), m_hIcon);
+        dc.DrawIcon(at.x, at.y, m_hIcon);
         return;
     }
     OnNcPaint();

@@ -46,15 +46,15 @@ CzintraDlg::CzintraDlg(QWidget* parent)
                       QStringLiteral("sans-serif")});
     font.setPointSize(9);
     setFont(font);
-    setFixedSize(ItemRect(main_dialog::kWindow).ToQRect().size());
+    setFixedSize(platform::ToQRect(ItemRect(main_dialog::kWindow)).size());
 
     // Template order is tab order: the button first, then the box.
     m_btnDownload = new platform::COwnerDrawButton(
         this, IDC_DOWNLOAD, QString::fromStdU16String(main_dialog::kDownloadText));
-    m_btnDownload->setGeometry(ItemRect(main_dialog::kDownload).ToQRect());
+    m_btnDownload->setGeometry(platform::ToQRect(ItemRect(main_dialog::kDownload)));
     m_btnDownload->setFocusPolicy(Qt::StrongFocus);
     m_edAddress = new platform::CEdit(this, IDC_ADDRESS);
-    m_edAddress->setGeometry(ItemRect(main_dialog::kAddress).ToQRect());
+    m_edAddress->setGeometry(platform::ToQRect(ItemRect(main_dialog::kAddress)));
     m_edAddress->setFocusPolicy(Qt::StrongFocus);
     setTabOrder(m_btnDownload, m_edAddress);
 
