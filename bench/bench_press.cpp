@@ -74,8 +74,9 @@ std::string ReadPage() {
 }
 
 // Runs the press and its floor in a scratch folder under `parent`; false when something went
-// wrong, with the reason on standard error.
-bool MeasureIn(const QString& parent, const char* name, bool quick) {
+// wrong, with the reason on standard error. The aim holds on a disk; in memory, where a flush is
+// free, the ratio shows the press's own work (the box, the link, the dialog) and has none.
+bool MeasureIn(const QString& parent, const char* name, const char* aim, bool quick) {
     QTemporaryDir scratch(QDir(parent).filePath(QStringLiteral("zintra-bench-press-XXXXXX")));
     if (!scratch.isValid()) {
         std::fprintf(stderr, "bench_press: no scratch folder under %s\n", qPrintable(parent));
@@ -116,7 +117,7 @@ bool MeasureIn(const QString& parent, const char* name, bool quick) {
     }
     ok = ok && opener.asked == 1 + (rounds + 1) * calls;
     if (ok) {
-        bench::Print(std::string("press, ") + name, times.measure, times.floor, "us", "1.3");
+        bench::Print(std::string("press, ") + name, times.measure, times.floor, "us", aim);
     }
     QDir::setCurrent(before);
     return ok;
@@ -140,13 +141,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool ok = true;
     if (folders.empty()) {
-        ok = MeasureIn(QDir::currentPath(), "disk (the working folder's)", quick) && ok;
+        ok = MeasureIn(QDir::currentPath(), "disk (the working folder's)", "1.3", quick) && ok;
         if (QDir(QStringLiteral("/dev/shm")).exists()) {
-            ok = MeasureIn(QStringLiteral("/dev/shm"), "memory (/dev/shm)", quick) && ok;
+            ok = MeasureIn(QStringLiteral("/dev/shm"), "memory (/dev/shm)", "none", quick) && ok;
         }
     }
     for (const std::string& folder : folders) {
-        ok = MeasureIn(QString::fromStdString(folder), folder.c_str(), quick) && ok;
+        ok = MeasureIn(QString::fromStdString(folder), folder.c_str(), "1.3", quick) && ok;
     }
     return ok ? 0 : 1;
 }
