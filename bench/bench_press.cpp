@@ -1,11 +1,11 @@
 // One press of Download with a good address, in one process, as the window does it: the address
 // read from the box, converted, the page written in place of click.html, and the page handed to
-// the opener (here a stand-in that writes down that it was asked). The floor writes the same
-// bytes plainly: into a temporary file in the same folder, renamed over click.html. The press
-// also flushes the page and the folder to the disk before and after the rename (so that a crash
-// never leaves an empty or half page), which the plain floor does not; on a real disk that is
-// most of what a press costs, so the press is measured on the disk under the working folder and
-// on a memory file system (/dev/shm), where a flush is free.
+// the opener (here a stand-in that writes down that it was asked). The floor is what the page
+// promises, done bare: the same bytes written to a temporary file in the same folder, flushed to
+// the disk, renamed over click.html, and the folder flushed (so that a crash never leaves an
+// empty or half page). On a real disk the flushes are most of what a press costs, so the press is
+// measured on the disk under the working folder and on a memory file system (/dev/shm), where a
+// flush is free.
 //   bench_press [--quick] [FOLDER...]
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,15 +40,25 @@ public:
 const char16_t kAddress[] =
     u"http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3";
 
-// The same bytes as the press writes, written plainly: a temporary file, then a rename.
-bool WritePlainly(const std::string& bytes) {
-    const int fd = ::open(".click.html.plain", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// The same bytes as the press writes, replaced durably and nothing more: a temporary file flushed
+// to the disk, renamed over the page, and the folder flushed.
+bool ReplaceDurably(const std::string& bytes) {
+    const int fd = ::open(".click.html.floor", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
     const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return ::close(fd) == 0 && written && ::rename(".click.html.plain", "click.html") == 0;
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(".click.html.floor", "click.html") != 0) {
+        return false;
+    }
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return false;
+    }
+    const bool flushed = ::fsync(folder) == 0;
+    return ::close(folder) == 0 && flushed;
 }
 
 std::string ReadPage() {
@@ -64,8 +74,9 @@ std::string ReadPage() {
 }
 
 // Runs the press and its floor in a scratch folder under `parent`; false when something went
-// wrong, with the reason on standard error.
-bool MeasureIn(const QString& parent, const char* name, bool quick) {
+// wrong, with the reason on standard error. The aim holds on a disk; in memory, where a flush is
+// free, the ratio shows the press's own work (the box, the link, the dialog) and has none.
+bool MeasureIn(const QString& parent, const char* name, const char* aim, bool quick) {
     QTemporaryDir scratch(QDir(parent).filePath(QStringLiteral("zintra-bench-press-XXXXXX")));
     if (!scratch.isValid()) {
         std::fprintf(stderr, "bench_press: no scratch folder under %s\n", qPrintable(parent));
@@ -93,20 +104,20 @@ bool MeasureIn(const QString& parent, const char* name, bool quick) {
         std::fprintf(stderr, "bench_press: the press in %s did not write the page it should\n",
                      qPrintable(scratch.path()));
     }
-    bool plainOk = true;
-    const auto plain = [&] { plainOk = WritePlainly(expected) && plainOk; };
+    bool floorOk = true;
+    const auto durable = [&] { floorOk = ReplaceDurably(expected) && floorOk; };
 
     const int rounds = quick ? 3 : 31;
     const int calls = quick ? 20 : 200;
-    const bench::Pair times = bench::TakeTurns(press, plain, rounds, calls);
-    if (!plainOk || ReadPage() != expected) {
-        std::fprintf(stderr, "bench_press: the plain write in %s failed\n",
+    const bench::Pair times = bench::TakeTurns(press, durable, rounds, calls);
+    if (!floorOk || ReadPage() != expected) {
+        std::fprintf(stderr, "bench_press: the durable replace in %s failed\n",
                      qPrintable(scratch.path()));
         ok = false;
     }
     ok = ok && opener.asked == 1 + (rounds + 1) * calls;
     if (ok) {
-        bench::Print(std::string("press, ") + name, times.measure, times.floor, "us", "1.5");
+        bench::Print(std::string("press, ") + name, times.measure, times.floor, "us", aim);
     }
     QDir::setCurrent(before);
     return ok;
@@ -130,13 +141,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool ok = true;
     if (folders.empty()) {
-        ok = MeasureIn(QDir::currentPath(), "disk (the working folder's)", quick) && ok;
+        ok = MeasureIn(QDir::currentPath(), "disk (the working folder's)", "1.3", quick) && ok;
         if (QDir(QStringLiteral("/dev/shm")).exists()) {
-            ok = MeasureIn(QStringLiteral("/dev/shm"), "memory (/dev/shm)", quick) && ok;
+            ok = MeasureIn(QStringLiteral("/dev/shm"), "memory (/dev/shm)", "none", quick) && ok;
         }
     }
     for (const std::string& folder : folders) {
-        ok = MeasureIn(QString::fromStdString(folder), folder.c_str(), quick) && ok;
+        ok = MeasureIn(QString::fromStdString(folder), folder.c_str(), "1.3", quick) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -1,11 +1,44 @@
-# The folders stand in one order (app, then ui, then draw and link side by side, then platform;
-# res beside them at the bottom), and a folder may use only what stands below it.
+# The folders stand in the one order written in cmake/layers.txt (app, ui, save, link, platform;
+# draw on platform beside them; res at the bottom), and a folder may use only what stands below it.
 #
 # Each folder's library hands its users an include root that holds that one folder and nothing
-# else, so "platform/Dialog.h" resolves in code that links the platform library and nowhere else:
-# an include that runs up the order does not compile. scripts/check-layers says the same of the
-# source text, and also catches an include between two folders that happen to be linked together.
+# else, so "platform/Dialog.h" resolves in code that links the platform library and nowhere else.
+# The links themselves are checked against the order once every folder is read: so the include
+# roots a folder gets are those of the folders below it, and an include that runs up the order
+# does not compile. scripts/check-layers reads the same list and says the same of the source text.
+set(ZINTRA_LAYERS_FILE ${CMAKE_CURRENT_LIST_DIR}/layers.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZINTRA_LAYERS_FILE})
+
+# ZINTRA_LAYERS: the folders; ZINTRA_LAYER_BELOW_<folder>: the folder and every folder under it.
+file(STRINGS ${ZINTRA_LAYERS_FILE} zintra_layer_lines REGEX "^[a-z]+:")
+set(ZINTRA_LAYERS)
+foreach(line IN LISTS zintra_layer_lines)
+    string(REGEX MATCH "^([a-z]+):(.*)$" _ "${line}")
+    list(APPEND ZINTRA_LAYERS ${CMAKE_MATCH_1})
+    string(STRIP "${CMAKE_MATCH_2}" uses)
+    separate_arguments(uses UNIX_COMMAND "${uses}")
+    set(zintra_layer_uses_${CMAKE_MATCH_1} ${uses})
+endforeach()
+foreach(folder IN LISTS ZINTRA_LAYERS)
+    set(below ${folder})
+    set(todo ${zintra_layer_uses_${folder}})
+    while(todo)
+        list(POP_FRONT todo next)
+        if(NOT next IN_LIST ZINTRA_LAYERS)
+            message(FATAL_ERROR "layers.txt: ${folder} stands on ${next}, which is not listed")
+        endif()
+        if(NOT next IN_LIST below)
+            list(APPEND below ${next})
+            list(APPEND todo ${zintra_layer_uses_${next}})
+        endif()
+    endwhile()
+    set(ZINTRA_LAYER_BELOW_${folder} ${below})
+endforeach()
+
 function(zintra_export_headers target folder)
+    if(NOT folder IN_LIST ZINTRA_LAYERS)
+        message(FATAL_ERROR "${target}: ${folder}/ is not in cmake/layers.txt")
+    endif()
     set(root ${PROJECT_BINARY_DIR}/include-roots/${folder})
     if(NOT IS_SYMLINK ${root}/${folder})
         file(MAKE_DIRECTORY ${root})
@@ -18,3 +51,49 @@ function(zintra_export_headers target folder)
         target_include_directories(${target} PUBLIC ${root})
     endif()
 endfunction()
+
+# The folder of the order that a target is made in, or "" for one outside the order (tests,
+# examples, imported targets).
+function(zintra_layer_of target out)
+    set(${out} "" PARENT_SCOPE)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+        set(target ${aliased})
+    endif()
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+        return()
+    endif()
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${dir})
+    string(REGEX REPLACE "/.*" "" top "${relative}")
+    if(top IN_LIST ZINTRA_LAYERS)
+        set(${out} ${top} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Every target of a folder of the order links only folders below it.
+function(zintra_check_layer_links)
+    foreach(folder IN LISTS ZINTRA_LAYERS)
+        if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+            continue()
+        endif()
+        get_directory_property(targets DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}
+            BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(links ${target} LINK_LIBRARIES)
+            get_target_property(interface_links ${target} INTERFACE_LINK_LIBRARIES)
+            foreach(library IN LISTS links interface_links)
+                zintra_layer_of("${library}" layer)
+                if(layer AND NOT layer IN_LIST ZINTRA_LAYER_BELOW_${folder})
+                    message(FATAL_ERROR "${target} (${folder}/) links ${library} (${layer}/), "
+                        "which does not stand below ${folder}/ in cmake/layers.txt")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL zintra_check_layer_links)

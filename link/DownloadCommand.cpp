@@ -54,7 +54,7 @@ DownloadOutcome Convert(const Text& address, DownloadUi& ui, LinkPageWriter& wri
         return DownloadOutcome::PageNotWritten;
     }
     if (!opener.OpenLinkPage()) {
-        ui.ShowMessage(PageNotOpenedMessage(page.path));
+        ui.ShowMessage(PageNotOpenedMessage(writer.PagePath()));
         return DownloadOutcome::PageNotOpened;
     }
     return DownloadOutcome::PageOpened;

@@ -17,7 +17,7 @@ public:
 
 struct PageWriteResult {
     bool written = false;
-    Text path;    // where the page is (or was meant to be), for the user
+    Text path;    // where the page was meant to be, for the user; empty when written
     Text reason;  // why it could not be written; empty when written
 };
 
@@ -25,6 +25,8 @@ class LinkPageWriter {
 public:
     virtual ~LinkPageWriter() = default;
     virtual PageWriteResult WriteLinkPage(const Text& linkText) = 0;
+    // Where the page is, for the user; asked only when a message names it.
+    virtual Text PagePath() = 0;
 };
 
 class LinkPageOpener {

@@ -1,9 +1,9 @@
-// The page file "click.html" in the working directory: written whole or not at all, and handed
-// to the desktop to open.
+// The page file "click.html" in the working directory: written whole or not at all, named for the
+// user the way the user knows its folder, and handed to the desktop to open.
 #pragma once
 
-#include <QByteArray>
-#include <QUrl>
+#include <string>
+#include <string_view>
 
 #include "link/DownloadCommand.h"
 #include "platform/AtomicFile.h"
@@ -17,11 +17,15 @@ inline constexpr char16_t kDirectoryRemoved[] = u" (작업 폴더가 삭제되�
 
 // The working directory as the file system names it (raw bytes, any length); empty when the
 // directory cannot be read, for instance after it was removed.
-QByteArray CurrentDirectoryBytes();
+std::string CurrentDirectoryBytes(platform::FileCalls& calls = platform::SystemFileCalls());
 
-// file:// address of click.html in the working directory, built from the raw bytes of the
-// directory name so that a name that is not valid UTF-8 still reaches the opener unchanged.
-QUrl LinkPageUrl();
+// file:// address of an absolute path given as raw bytes: every byte but the unreserved ASCII
+// ones and "/" percent-encoded, so that a name that is not valid UTF-8 still reaches the opener
+// unchanged.
+std::string FileUrl(std::string_view pathBytes);
+
+// file:// address of click.html in the working directory; empty when the directory cannot be read.
+std::string LinkPageUrl(platform::FileCalls& calls = platform::SystemFileCalls());
 
 class LinkPageFileWriter final : public LinkPageWriter {
 public:
@@ -31,14 +35,18 @@ public:
 
     // Replaces the entry click.html of the working directory atomically, whatever it is (a link
     // is replaced, not followed): a reader sees the old page or the new one, never a part, and a
-    // failed write leaves the old page and no temporary file.
+    // failed write leaves the old page and no temporary file. A written page costs no look at
+    // where the folder is: that is worked out only for a message.
     PageWriteResult WriteLinkPage(const Text& linkText) override;
+
+    Text PagePath() override;
 
 private:
     Text ShownPagePath(int directory);
+    std::string UserDirectoryPath(const platform::FileStatus& directory);
 
     platform::FileCalls& calls_;
-    QByteArray lastKnownDirectory_;  // as the user knows it
+    std::string lastKnownDirectory_;  // as the user knows it
 };
 
 class DesktopLinkPageOpener final : public LinkPageOpener {

@@ -50,4 +50,56 @@ std::string WideToUtf8(const Text& text) {
     return out;
 }
 
+Text Utf8ToWide(std::string_view bytes) {
+    Text out;
+    out.reserve(bytes.size());
+    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned lead = byte(i);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        // How many bytes follow the lead, and the range of the first of them (which rules out
+        // overlong forms, surrogates and code points past U+10FFFF).
+        std::size_t more = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        char32_t cp = lead & (0x3F >> more);
+        std::size_t taken = 1;
+        bool whole = more > 0;
+        for (std::size_t k = 0; k < more; ++k, low = 0x80, high = 0xBF) {
+            if (i + taken >= bytes.size() || byte(i + taken) < low || byte(i + taken) > high) {
+                whole = false;
+                break;
+            }
+            cp = (cp << 6) | (byte(i + taken) & 0x3F);
+            ++taken;
+        }
+        i += taken;
+        if (!whole) {
+            out += u'\uFFFD';
+        } else if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
 }  // namespace zintra

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -31,9 +33,76 @@ int FileCalls::UnlinkAt(int directory, const char* name) {
     return ::unlinkat(directory, name, 0);
 }
 
+namespace {
+
+FileStatus StatusOf(const struct stat& st) {
+    FileStatus status;
+    status.device = static_cast<std::uint64_t>(st.st_dev);
+    status.inode = static_cast<std::uint64_t>(st.st_ino);
+    status.links = static_cast<std::uint64_t>(st.st_nlink);
+    status.owner = static_cast<std::uint32_t>(st.st_uid);
+    status.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+    status.regular = S_ISREG(st.st_mode);
+    status.directory = S_ISDIR(st.st_mode);
+    return status;
+}
+
+int StatResult(int result, const struct stat& st, FileStatus& status) {
+    if (result != 0) {
+        return errno;
+    }
+    status = StatusOf(st);
+    return 0;
+}
+
+}  // namespace
+
+int FileCalls::Fstat(int fd, FileStatus& status) {
+    struct stat st {};
+    return StatResult(::fstat(fd, &st), st, status);
+}
+int FileCalls::FstatAt(int directory, const std::string& name, FileStatus& status) {
+    struct stat st {};
+    return StatResult(::fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), st, status);
+}
+int FileCalls::Stat(const std::string& path, FileStatus& status) {
+    struct stat st {};
+    return StatResult(::stat(path.c_str(), &st), st, status);
+}
+int FileCalls::Getcwd(char* buffer, std::size_t size) {
+    return ::getcwd(buffer, size) != nullptr ? 0 : errno;
+}
+std::uint32_t FileCalls::EffectiveUser() {
+    return static_cast<std::uint32_t>(::geteuid());
+}
+
 FileCalls& SystemFileCalls() {
     static FileCalls calls;
     return calls;
+}
+
+int CurrentDirectory(std::string& path, FileCalls& calls) {
+    // A directory can lie deeper than any fixed buffer: the buffer grows until the name fits, up
+    // to a bound that no real name reaches, so that a call that keeps saying ERANGE cannot make
+    // it grow for ever.
+    constexpr std::size_t kLimit = std::size_t{1} << 24;
+    std::vector<char> buffer(256);
+    for (;;) {
+        const int error = calls.Getcwd(buffer.data(), buffer.size());
+        if (error == 0) {
+            path.assign(buffer.data());
+            return 0;
+        }
+        if (error != ERANGE || buffer.size() >= kLimit) {
+            return error;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::string ShellDirectory() {
+    const char* pwd = std::getenv("PWD");
+    return pwd != nullptr && pwd[0] == '/' ? std::string(pwd) : std::string();
 }
 
 DirectoryHandle::DirectoryHandle(const char* path) {
@@ -133,12 +202,15 @@ int ReplaceFileAt(int directory, const std::string& name, std::string_view bytes
     };
 
     // A page that its owner made private stays private. Only the read and write bits are kept:
-    // the new file is this program's, and must not take over an execute or set-id bit.
-    struct stat existing {};
-    if (::fstatat(directory, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode)) {
+    // the new file is this program's, and must not take over an execute or set-id bit. And only
+    // those of a file that is the user's own: in a folder others may write to, another user can
+    // plant a file open to everyone, and its bits must not make the user's page writable by them.
+    // The new file was made with the usual bits (0666 less the umask), which is what it keeps.
+    FileStatus existing;
+    if (calls.FstatAt(directory, name, existing) == 0 && existing.regular &&
+        existing.owner == calls.EffectiveUser()) {
         // Where the file system cannot keep the bits, the new file keeps the usual ones.
-        (void)::fchmod(fd, existing.st_mode & 0666);
+        (void)::fchmod(fd, static_cast<mode_t>(existing.mode & 0666));
     }
 
     if (const int error = WriteAll(calls, fd, bytes); error != 0) {

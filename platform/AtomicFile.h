@@ -7,10 +7,23 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// What the file system says of a file, in the terms its callers need.
+struct FileStatus {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 0;  // 0 for a directory that was removed while open
+    std::uint32_t owner = 0;  // user id
+    std::uint32_t mode = 0;   // permission bits only (no type)
+    bool regular = false;     // a regular file
+    bool directory = false;
+};
 
 // The system calls that replacing a file makes, one each, so that a test can make any of them fail.
 // Each behaves as the system call of the same name: -1 and errno on failure.
@@ -23,10 +36,28 @@ public:
     virtual int Close(int fd);
     virtual int RenameAt(int directory, const char* from, const char* to);
     virtual int UnlinkAt(int directory, const char* name);
+
+    // Finding out where and what things are; each gives 0 or the errno of the failed call.
+    virtual int Fstat(int fd, FileStatus& status);
+    // The entry `name` of the directory itself: a link is not followed.
+    virtual int FstatAt(int directory, const std::string& name, FileStatus& status);
+    // Follows links, as a path typed by the user does.
+    virtual int Stat(const std::string& path, FileStatus& status);
+    // getcwd(2) into a buffer of `size` bytes; ERANGE when the name does not fit.
+    virtual int Getcwd(char* buffer, std::size_t size);
+    virtual std::uint32_t EffectiveUser();
 };
 
 // The real system calls.
 FileCalls& SystemFileCalls();
+
+// The working directory as the file system names it (raw bytes, any length), in `path`. Gives 0 or
+// the errno (ENOENT once the directory was removed).
+int CurrentDirectory(std::string& path, FileCalls& calls = SystemFileCalls());
+
+// The shell's name for the working directory ($PWD: the way the user went there, links and all)
+// when it is an absolute path; empty otherwise. It may name another directory by now.
+std::string ShellDirectory();
 
 // A directory held open; closed when the handle goes.
 class DirectoryHandle {
@@ -52,8 +83,10 @@ private:
 // directory with a regular file holding exactly `bytes`:
 // the bytes go to a new file of a unique name in the same directory, are flushed to the disk, and
 // that file is renamed over `name`. Whatever `name` was (a file, a link, nothing) is replaced as
-// an entry; a regular file's permission bits (read and write) are kept. Gives 0, or the errno of
-// the call that failed; after a failure `name` is as it was and the new file is gone.
+// an entry. A regular file's read and write bits are kept when it is this user's own; anything
+// else gets the user's usual bits (0666 less the umask), so that a file another user planted
+// cannot hand its own permissions (say, writable by all) to ours. Gives 0, or the errno of the
+// call that failed; after a failure `name` is as it was and the new file is gone.
 int ReplaceFileAt(int directory, const std::string& name, std::string_view bytes,
                   FileCalls& calls = SystemFileCalls());
 

@@ -46,8 +46,9 @@ public:
         if (!succeed_) {
             return {false, u"/w/click.html", u"Is a directory"};
         }
-        return {true, u"/w/click.html", {}};
+        return {true, {}, {}};
     }
+    Text PagePath() override { return u"/w/click.html"; }
 
 private:
     Journal& journal_;

@@ -9,13 +9,25 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 
 namespace zintra::testing {
 
-enum class FileCall { OpenAt, Write, Fsync, Close, RenameAt, UnlinkAt };
+enum class FileCall {
+    OpenAt,
+    Write,
+    Fsync,
+    Close,
+    RenameAt,
+    UnlinkAt,
+    Fstat,
+    FstatAt,
+    Stat,
+    Getcwd,
+};
 
 struct FileFault {
     FileCall call;
@@ -52,6 +64,21 @@ public:
     }
     int UnlinkAt(int directory, const char* name) override {
         return Fails(FileCall::UnlinkAt) ? -1 : FileCalls::UnlinkAt(directory, name);
+    }
+
+    // These give the errno itself.
+    int Fstat(int fd, platform::FileStatus& status) override {
+        return Fails(FileCall::Fstat) ? fault_->error : FileCalls::Fstat(fd, status);
+    }
+    int FstatAt(int directory, const std::string& name, platform::FileStatus& status) override {
+        return Fails(FileCall::FstatAt) ? fault_->error
+                                        : FileCalls::FstatAt(directory, name, status);
+    }
+    int Stat(const std::string& path, platform::FileStatus& status) override {
+        return Fails(FileCall::Stat) ? fault_->error : FileCalls::Stat(path, status);
+    }
+    int Getcwd(char* buffer, std::size_t size) override {
+        return Fails(FileCall::Getcwd) ? fault_->error : FileCalls::Getcwd(buffer, size);
     }
 
     std::vector<FileCall> made;

@@ -1,5 +1,5 @@
 # The page file on a real file system, and the command line run as its own process.
-zintra_test(test_link_page SOURCES test_link_page.cpp qt_gtest_main.cpp LIBS zintra_link)
+zintra_test(test_link_page SOURCES test_link_page.cpp LIBS zintra_link GTest::gtest_main)
 
 zintra_test(test_cli SOURCES test_cli.cpp qt_gtest_main.cpp LIBS Qt6::Core Qt6::Widgets)
 target_compile_definitions(test_cli PRIVATE ZINTRA_EXE="$<TARGET_FILE:zintra>")

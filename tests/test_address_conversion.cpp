@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CStringOps.h"
 #include "TextUnits.h"
 #include "link/AddressConversion.h"
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -274,6 +275,172 @@ TEST_F(ReplaceFile, ADirectoryThatCannotBeReadStillGetsItsFile) {
     EXPECT_TRUE(replaced);
     EXPECT_EQ(ReadBytes(dir_ + "/" + kName), kNew);
     EXPECT_EQ(List(dir_), Names{kName});
+}
+
+// A file's read and write bits pass to the new file only when the file was the user's own: in a
+// folder others may write to (a shared one, as root), a file another user planted must not make
+// the user's new file writable by that user.
+TEST_F(ReplaceFile, KeepsTheBitsOfTheUsersOwnFileOnly) {
+    struct Case {
+        const char* name;
+        bool another;  // the old file belongs to another user
+        mode_t before;
+        mode_t after;  // umask 022
+    };
+    const Case cases[] = {
+        {"own, open to all", false, 0666, 0666},
+        {"own, private", false, 0600, 0600},
+        {"another user's, open to all", true, 0666, 0644},
+        {"another user's, private", true, 0600, 0644},
+    };
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.another && ::geteuid() != 0) {
+            continue;  // only root can give a file away; CI runs as root
+        }
+        const std::string path = dir_ + "/" + kName;
+        ASSERT_TRUE(WriteBytes(path, kOld));
+        ASSERT_EQ(::chmod(path.c_str(), c.before), 0);
+        if (c.another) {
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
+
+        EXPECT_EQ(Replace(kNew), 0);
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode, S_IFREG | c.after);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(ReadBytes(path), kNew);
+        ::unlink(path.c_str());
+    }
+    ::umask(mask);
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "another user's file needs root to set up";
+    }
+}
+
+// The questions the page writer asks of the file system, answered in plain terms.
+TEST_F(ReplaceFile, StatusOfFilesLinksAndRemovedDirectories) {
+    const std::string file = dir_ + "/" + kName;
+    ASSERT_TRUE(WriteBytes(file, kOld));
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(kName.c_str(), (dir_ + "/link").c_str()), 0);
+    platform::FileCalls& calls = platform::SystemFileCalls();
+    const platform::DirectoryHandle directory(dir_.c_str());
+    ASSERT_TRUE(directory.valid());
+
+    platform::FileStatus viaStat;
+    ASSERT_EQ(calls.Stat(dir_ + "/link", viaStat), 0);  // follows the link
+    EXPECT_TRUE(viaStat.regular);
+    EXPECT_EQ(viaStat.mode, 0640u);
+    EXPECT_EQ(viaStat.owner, ::geteuid());
+    EXPECT_EQ(viaStat.links, 1u);
+    platform::FileStatus viaEntry;
+    ASSERT_EQ(calls.FstatAt(directory.fd(), kName, viaEntry), 0);
+    EXPECT_EQ(viaEntry.inode, viaStat.inode);
+    EXPECT_EQ(viaEntry.device, viaStat.device);
+    platform::FileStatus link;
+    ASSERT_EQ(calls.FstatAt(directory.fd(), "link", link), 0);  // the link itself
+    EXPECT_FALSE(link.regular);
+    EXPECT_NE(link.inode, viaStat.inode);
+    platform::FileStatus none;
+    EXPECT_EQ(calls.FstatAt(directory.fd(), "missing", none), ENOENT);
+    EXPECT_EQ(calls.Stat(dir_ + "/missing", none), ENOENT);
+
+    platform::FileStatus dir;
+    ASSERT_EQ(calls.Fstat(directory.fd(), dir), 0);
+    EXPECT_TRUE(dir.directory);
+    EXPECT_GE(dir.links, 2u);
+    const std::string gone = top_ + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
+    const platform::DirectoryHandle removed(gone.c_str());
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    ASSERT_EQ(calls.Fstat(removed.fd(), dir), 0);
+    EXPECT_EQ(dir.links, 0u);
+    EXPECT_EQ(calls.Fstat(-1, dir), EBADF);
+}
+
+// Runs the test's body in another working directory, and comes back.
+class InDirectory {
+public:
+    explicit InDirectory(const std::string& path) {
+        EXPECT_EQ(platform::CurrentDirectory(previous_), 0);
+        EXPECT_EQ(::chdir(path.c_str()), 0) << path;
+    }
+    ~InDirectory() { EXPECT_EQ(::chdir(previous_.c_str()), 0); }
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::string previous_;
+};
+
+TEST_F(ReplaceFile, CurrentDirectoryGrowsItsBufferAndGivesTheReason) {
+    // Longer than the first buffer, so that it has to grow.
+    std::string deep = dir_;
+    for (int i = 0; i < 3; ++i) {
+        deep += "/" + std::string(120, static_cast<char>('a' + i));
+        ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    }
+    const InDirectory in(deep);
+    struct Case {
+        const char* name;
+        std::optional<FileFault> fault;
+        int result;
+    };
+    const Case cases[] = {
+        {"as it is", std::nullopt, 0},
+        {"a buffer too small once more", FileFault{FileCall::Getcwd, ERANGE, 2}, 0},
+        {"a buffer never large enough", FileFault{FileCall::Getcwd, ERANGE, 1, true}, ERANGE},
+        {"no permission", FileFault{FileCall::Getcwd, EACCES}, EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaultyFileCalls calls(c.fault);
+        std::string path = "untouched";
+        EXPECT_EQ(platform::CurrentDirectory(path, calls), c.result);
+        EXPECT_EQ(path, c.result == 0 ? deep : "untouched");
+    }
+}
+
+TEST_F(ReplaceFile, CurrentDirectoryOfARemovedDirectoryIsNotFound) {
+    const std::string gone = top_ + "/gone";
+    ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
+    const InDirectory in(gone);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    std::string path;
+    EXPECT_EQ(platform::CurrentDirectory(path), ENOENT);
+}
+
+TEST(ShellDirectory, IsThePwdWhenItIsAbsolute) {
+    const char* old = std::getenv("PWD");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    struct Case {
+        const char* pwd;  // nullptr: unset
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/srv/shared/folder", "/srv/shared/folder"},
+        {"relative/folder", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pwd ? c.pwd : "(unset)");
+        if (c.pwd) {
+            ::setenv("PWD", c.pwd, 1);
+        } else {
+            ::unsetenv("PWD");
+        }
+        EXPECT_EQ(platform::ShellDirectory(), c.shown);
+    }
+    if (saved) {
+        ::setenv("PWD", saved->c_str(), 1);
+    } else {
+        ::unsetenv("PWD");
+    }
 }
 
 }  // namespace

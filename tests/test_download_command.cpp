@@ -1,6 +1,7 @@
 // One press of Download: which message, which page, which open request, in which order.
 #include <gtest/gtest.h>
 
+#include "CStringOps.h"
 #include "FakeDownloadSeams.h"
 #include "TextUnits.h"
 #include "link/AddressConversion.h"

@@ -1,7 +1,8 @@
 // The page file on a real file system: its exact bytes, its replacement whatever click.html was
 // (a link is replaced, never followed), the faults that stop even root with their true reasons,
-// and working directories whose names are not plain ASCII. Every test runs in a fresh temporary
-// working directory, and checks the whole of it afterwards.
+// and working directories whose names are not plain ASCII; where the path shown in messages comes
+// from, and that a written page costs no look for it. Every test runs in a fresh temporary
+// working directory, and checks the whole of it afterwards. No toolkit: the page is plain C++.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -22,9 +25,6 @@
 #include <string>
 #include <vector>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "FakeDownloadSeams.h"
 #include "FaultyFileCalls.h"
 #include "FileTree.h"
@@ -32,6 +32,7 @@
 #include "Unprivileged.h"
 #include "link/AddressConversion.h"
 #include "link/LinkPageFile.h"
+#include "link/Utf8.h"
 
 namespace zintra {
 namespace {
@@ -78,7 +79,7 @@ public:
         return true;
     }
     std::optional<std::string> pageAtOpen;
-    QUrl urlAtOpen;
+    std::string urlAtOpen;
 
 private:
     Journal& journal_;
@@ -87,27 +88,30 @@ private:
 class LinkPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = CurrentDirectoryBytes().toStdString();
+        previous_ = CurrentDirectoryBytes();
         ASSERT_FALSE(previous_.empty());
-        root_ = QFile::encodeName(dir_.path()).toStdString();
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
+                              "/zintra-link-page-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        // As the system names it, so that what getcwd gives can be compared with it.
+        char real[PATH_MAX];
+        ASSERT_NE(::realpath(pattern.c_str(), real), nullptr);
+        root_ = real;
         ASSERT_EQ(::chdir(root_.c_str()), 0);
     }
     void TearDown() override {
         ASSERT_EQ(::chdir(previous_.c_str()), 0);
-        // QTemporaryDir removes by names decoded as text, which misses names that are not
-        // UTF-8 and paths past the system's limit; clear those out by the bytes first.
+        // By the bytes: names that are not UTF-8 and paths past the system's limit included.
         const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
         ASSERT_GE(fd, 0);
         RemoveContents(fd);
         ::close(fd);
+        EXPECT_EQ(::rmdir(root_.c_str()), 0);
     }
 
     std::string root_;      // the fresh working directory
     std::string previous_;  // where the test program was started
-
-private:
-    QTemporaryDir dir_;
 };
 
 TEST_F(LinkPage, HoldsExactlyTheUtf8OfTheLinkText) {
@@ -143,11 +147,11 @@ TEST_F(LinkPage, HoldsExactlyTheUtf8OfTheLinkText) {
 }
 
 Text Shown(const std::string& pathBytes) {
-    return QFile::decodeName(QByteArray::fromStdString(pathBytes)).toStdU16String();
+    return Utf8ToWide(pathBytes);
 }
 
 Text Reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error)).toStdU16String();
+    return Utf8ToWide(std::strerror(error));
 }
 
 // Sets an environment variable for the time of a scope.
@@ -199,8 +203,9 @@ TEST_F(LinkPage, WriterNamesThePageAsTheUserKnowsIt) {
         LinkPageFileWriter writer;
         const PageWriteResult result = writer.WriteLinkPage(u"<a href=x>y</a>");
         EXPECT_TRUE(result.written);
-        EXPECT_EQ(result.path, Shown(c.shown));
+        EXPECT_TRUE(result.path.empty());  // asked for only when a message needs it
         EXPECT_TRUE(result.reason.empty());
+        EXPECT_EQ(writer.PagePath(), Shown(c.shown));
         EXPECT_EQ(ReadBytes(root_ + "/real/click.html"), "<a href=x>y</a>");
         EXPECT_EQ(List(root_ + "/real"), Names{"click.html"});
     }
@@ -610,7 +615,7 @@ TEST_P(Press, PageEarlierPageFilesAroundAndOpenRequest) {
         ASSERT_EQ(j.messages.size(), 1u);
         EXPECT_EQ(j.messages[0], kNotWrittenHeadline + u"\n경로: " + scene.shownPath + u"\n이유: " +
                                      Reason(scene.reason))
-            << QString::fromStdU16String(j.messages[0]).toStdString();
+            << WideToUtf8(j.messages[0]);
     }
     // The page where it belongs, or the earlier page whole; link targets and everything else as
     // they were; no temporary file.
@@ -666,9 +671,95 @@ TEST_F(LinkPage, DirectoryNamesReachThePageAndTheUrlByteForByte) {
         // Read back through the directory itself: the whole path may be too long to name.
         EXPECT_EQ(ReadBytes("click.html"), "<a href=http://media.example.com/vr/d.mp3" + kTail);
         EXPECT_EQ(List("."), Names{"click.html"});
-        EXPECT_EQ(opener.urlAtOpen.toEncoded().toStdString(),
-                  "file://" + root_ + "/" + c.encoded + "/click.html");
-        EXPECT_TRUE(opener.urlAtOpen.isLocalFile());
+        EXPECT_EQ(opener.urlAtOpen, "file://" + root_ + "/" + c.encoded + "/click.html");
+        EXPECT_TRUE(opener.urlAtOpen.starts_with("file:///"));
+    }
+}
+
+// A written page costs no look for where the folder is: the path for messages is worked out only
+// when a message needs it.
+TEST_F(LinkPage, AWrittenPageLooksUpNoPath) {
+    ASSERT_EQ(::mkdir("work", 0755), 0);
+    ASSERT_EQ(::chdir("work"), 0);
+    FaultyFileCalls calls;
+    LinkPageFileWriter writer(calls);
+    calls.made.clear();
+    Journal j;
+    FakeUi ui(j, kPrefix + u"%2Fdir1%2Fvoice7.mp3");
+    FakeOpener opener(j);
+    EXPECT_EQ(OnBnClickedDownload(ui, writer, opener), DownloadOutcome::PageOpened);
+    for (const FileCall lookup : {FileCall::Fstat, FileCall::Stat, FileCall::Getcwd}) {
+        EXPECT_EQ(std::count(calls.made.begin(), calls.made.end(), lookup), 0)
+            << static_cast<int>(lookup);
+    }
+    EXPECT_EQ(std::count(calls.made.begin(), calls.made.end(), FileCall::RenameAt), 1);
+    EXPECT_EQ(List("."), Names{"click.html"});
+}
+
+// Does what it is told to the folder, then says the desktop could not open the page.
+class FailingOpener final : public LinkPageOpener {
+public:
+    explicit FailingOpener(std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {}
+    bool OpenLinkPage() override {
+        meanwhile_();
+        return false;
+    }
+
+private:
+    std::function<void()> meanwhile_;
+};
+
+// The page was written but could not be opened: the message names it as the folder is by then.
+TEST_F(LinkPage, APageNotOpenedIsNamedAsTheFolderIsThen) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& work)> meanwhile;
+        Text removed;  // after the path
+    };
+    const Case cases[] = {
+        {"the folder as it was", [](const std::string&) {}, u""},
+        {"the folder removed meanwhile",
+         [](const std::string& work) {
+             ASSERT_EQ(::unlink((work + "/click.html").c_str()), 0);
+             ASSERT_EQ(::rmdir(work.c_str()), 0);
+         },
+         kDirectoryRemoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string work = root_ + "/work";
+        ASSERT_EQ(::chdir(root_.c_str()), 0);
+        ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+        ASSERT_EQ(::chdir(work.c_str()), 0);
+        const ScopedEnv pwd("PWD", std::nullopt);
+        LinkPageFileWriter writer;
+        Journal j;
+        FakeUi ui(j, kPrefix + u"%2Fa.mp3");
+        FailingOpener opener([&] { c.meanwhile(work); });
+        EXPECT_EQ(OnBnClickedDownload(ui, writer, opener), DownloadOutcome::PageNotOpened);
+        ASSERT_EQ(j.messages.size(), 1u);
+        EXPECT_EQ(j.messages[0], PageNotOpenedMessage(Shown(work + "/click.html") + c.removed))
+            << WideToUtf8(j.messages[0]);
+        ASSERT_EQ(::chdir(root_.c_str()), 0);
+        ::unlink((work + "/click.html").c_str());
+        ::rmdir(work.c_str());
+    }
+}
+
+TEST(FileUrl, EncodesEveryByteButUnreservedOnesAndSlashes) {
+    struct Case {
+        std::string path;
+        std::string url;
+    };
+    const Case cases[] = {
+        {"/home/user/click.html", "file:///home/user/click.html"},
+        {"/a-b_c.d~e/Z9", "file:///a-b_c.d~e/Z9"},
+        {"/a b%/#?&=+:@!", "file:///a%20b%25/%23%3F%26%3D%2B%3A%40%21"},
+        {"/\xED\x95\x9C/\xff\x01\x7f", "file:///%ED%95%9C/%FF%01%7F"},
+        {std::string("/nul\0x", 6), "file:///nul%00x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileUrl(c.path), c.url);
     }
 }
 

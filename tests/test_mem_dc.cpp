@@ -6,9 +6,9 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "PrintDC.h"
 #include "RecordingPaintDevice.h"
 #include "draw/MemDC.h"
-#include "platform/PrintDC.h"
 
 namespace zintra {
 namespace {
@@ -162,7 +162,7 @@ TEST(MemDC, APdfPageStaysOpenAfterASurfaceOverIt) {
     const QString path = dir.filePath(QStringLiteral("page.pdf"));
     {
         QPdfWriter writer(path);
-        platform::CPrintDC page(&writer);
+        testing::CPrintDC page(&writer);
         ASSERT_TRUE(page.IsValid());
         ASSERT_TRUE(page.IsPrinting());
         {

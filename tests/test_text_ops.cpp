@@ -1,7 +1,7 @@
 // Edge rules of the text operations the conversion is written in.
 #include <gtest/gtest.h>
 
-#include "link/TextOps.h"
+#include "CStringOps.h"
 
 namespace zintra {
 namespace {

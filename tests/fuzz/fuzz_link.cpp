@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "CStringOps.h"
 #include "link/AddressConversion.h"
 #include "link/SafeFileName.h"
-#include "link/TextOps.h"
 #include "link/Utf8.h"
 
 namespace {

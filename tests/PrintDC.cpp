@@ -1,6 +1,9 @@
-#include "platform/PrintDC.h"
+#include "PrintDC.h"
 
-namespace platform {
+namespace zintra::testing {
+
+using platform::FALSE;
+using platform::TRUE;
 
 CPrintDC::CPrintDC(QPdfWriter* writer) {
     m_bPrinting = TRUE;
@@ -13,11 +16,11 @@ CPrintDC::~CPrintDC() {
     EndDoc();
 }
 
-BOOL CPrintDC::EndDoc() {
+platform::BOOL CPrintDC::EndDoc() {
     if (Detach() == nullptr) {
         return FALSE;
     }
     return page_.end() ? TRUE : FALSE;
 }
 
-}  // namespace platform
+}  // namespace zintra::testing

@@ -1,4 +1,4 @@
-#include "link/TextOps.h"
+#include "CStringOps.h"
 
 #include <algorithm>
 
