@@ -18,7 +18,6 @@
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
-#include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
 
 namespace zintra {
@@ -80,32 +79,6 @@ int UsageError(std::string_view program, const std::string& message) {
     return kExitUsage;
 }
 
-// One line per address: characters that would end the line, drive the terminal or split the
-// address at a space are percent-encoded, as in the page's link; everything else is the address's
-// UTF-8 as it is.
-std::string PrintedLine(const Text& mediaAddress) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string bytes = WideToUtf8(mediaAddress);
-    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::string line;
-    line.reserve(bytes.size() + 1);
-    const auto encode = [&line](unsigned char byte) {
-        line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        // C1 controls arrive as C2 80 to C2 9F, and some terminals obey them as they do ESC.
-        if (at(i) == 0xC2 && i + 1 < bytes.size() && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) {
-            encode(at(i));
-            encode(at(++i));
-        } else if (at(i) <= 0x20 || at(i) == 0x7F) {
-            encode(at(i));
-        } else {
-            line += bytes[i];
-        }
-    }
-    return line + "\n";
-}
-
 // The address box of a press without a window: the address from the command line, messages on
 // standard error, and nothing to empty afterwards.
 class CommandLineUi final : public DownloadUi {
@@ -152,7 +125,7 @@ int PrintMediaAddress(const std::string& program, const Text& address, int line 
         }
         return kExitBadAddress;
     }
-    return WriteOutput(program, PrintedLine(DeriveMediaAddress(address)));
+    return WriteOutput(program, PrintedAddressLine(DeriveMediaAddress(address)));
 }
 
 // --print -: one output line for every address line of standard input, in order, each written

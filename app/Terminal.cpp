@@ -1,5 +1,6 @@
 #include "app/Terminal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,10 @@ constexpr char kHex[] = "0123456789ABCDEF";
 bool TurnsTextAround(char32_t c) {
     return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
+}
+
+bool TerminalObeys(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || TurnsTextAround(c);
 }
 
 }  // namespace
@@ -87,6 +92,28 @@ std::string EscapeForTerminal(std::string_view utf8) {
     }
     endRun(utf8.size());
     return out;
+}
+
+std::string PrintedAddressLine(const Text& address) {
+    const std::string bytes = WideToUtf8(address);
+    std::string line;
+    line.reserve(bytes.size() + 1);
+    for (std::size_t at = 0; at < bytes.size();) {
+        // What WideToUtf8 gives is well-formed; a stray byte would be encoded all the same, as
+        // the NUL that c stays.
+        char32_t c = 0;
+        const std::size_t length = std::max<std::size_t>(DecodeUtf8(bytes, at, c), 1);
+        if (c == U' ' || TerminalObeys(c)) {
+            for (std::size_t i = at; i < at + length; ++i) {
+                const auto byte = static_cast<unsigned char>(bytes[i]);
+                line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+            }
+        } else {
+            line.append(bytes, at, length);
+        }
+        at += length;
+    }
+    return line + "\n";
 }
 
 std::string EscapeForTerminal(const Text& text) {
