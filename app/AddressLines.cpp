@@ -1,5 +1,7 @@
 #include "app/AddressLines.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "app/Utf8Text.h"
@@ -8,16 +10,34 @@
 
 namespace zintra {
 
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+// A line this long is let go once it is read rather than kept for the next one.
+constexpr std::size_t kLongLine = 1024 * 1024;
+
+}  // namespace
+
+AddressLineReader::AddressLineReader(std::FILE* stream) : stream_(stream), chunk_(kChunk, '\n') {}
+
 bool AddressLineReader::ReadLine() {
     line_.clear();
-    // getc returns what one read of the stream brought as soon as it holds the line end: a
-    // block read would wait for a whole buffer from a pipe that is written a line at a time.
-    int c = 0;
-    while ((c = std::getc(stream_)) != EOF) {
-        if (c == '\n') {
+    // fgets hands a line over as soon as its line end has come: a block read would wait for a
+    // whole buffer from a pipe that is written a line at a time. It does not say how much it
+    // wrote, and a line may hold NUL bytes; but the chunk holds line feeds wherever it did not
+    // write, so the first line feed is either the line's own, followed by the NUL fgets ends
+    // with, or the first one it left, right after that NUL.
+    char* const chunk = chunk_.data();
+    while (std::fgets(chunk, static_cast<int>(kChunk), stream_) != nullptr) {
+        const auto* feed = static_cast<const char*>(std::memchr(chunk, '\n', kChunk));
+        const std::size_t at = feed != nullptr ? static_cast<std::size_t>(feed - chunk) : kChunk;
+        const bool ended = at + 1 < kChunk && chunk[at + 1] == '\0';
+        const std::size_t length = ended ? at : (feed != nullptr ? at - 1 : kChunk - 1);
+        line_.append(chunk, length);
+        std::memset(chunk, '\n', std::min(kChunk, length + 2));
+        if (ended) {
             return true;
         }
-        line_ += static_cast<char>(c);
     }
     return !line_.empty();
 }
@@ -32,7 +52,11 @@ std::optional<AddressLine> AddressLineReader::Next() {
         if (line.find_first_not_of(" \t") == std::string_view::npos || line.starts_with('#')) {
             continue;
         }
-        return AddressLine{number_, TextFromUtf8(line)};
+        AddressLine address{number_, TextFromUtf8(line)};
+        if (line_.capacity() > kLongLine) {
+            std::string().swap(line_);
+        }
+        return address;
     }
     return std::nullopt;
 }

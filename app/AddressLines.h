@@ -22,7 +22,7 @@ struct AddressLine {
 // bytes are read as UTF-8.
 class AddressLineReader {
 public:
-    explicit AddressLineReader(std::FILE* stream) : stream_(stream) {}
+    explicit AddressLineReader(std::FILE* stream);
 
     // The next address line; nothing at the end of the stream.
     std::optional<AddressLine> Next();
@@ -31,6 +31,7 @@ private:
     bool ReadLine();  // into line_; false at the end of the stream
 
     std::FILE* stream_;
+    std::vector<char> chunk_;  // line feeds wherever fgets has not just written
     std::string line_;
     int number_ = 0;
 };

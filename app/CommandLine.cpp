@@ -18,6 +18,7 @@
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
+#include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
 
 namespace zintra {
@@ -116,8 +117,10 @@ int ExitStatusOf(DownloadOutcome outcome) {
 }
 
 // line: where the address stands on standard input, for --print -; 0 for an argument. A bad
-// line still gives its output line, an empty one, so that output lines match input lines.
-int PrintMediaAddress(const std::string& program, const Text& address, int line = 0) {
+// line still gives its output line, an empty one, so that output lines match input lines. The
+// address is taken over and let go as soon as it has served: a very long line is held at most
+// twice at a time.
+int PrintMediaAddress(const std::string& program, Text address, int line = 0) {
     if (const std::optional<Text> problem = AddressProblem(address)) {
         ShowError(program, (line > 0 ? LinePlace(line) : Text()) + *problem);
         if (line > 0 && WriteOutput(program, "\n") == kExitOutputError) {
@@ -125,7 +128,13 @@ int PrintMediaAddress(const std::string& program, const Text& address, int line 
         }
         return kExitBadAddress;
     }
-    return WriteOutput(program, PrintedAddressLine(DeriveMediaAddress(address)));
+    Text media = DeriveMediaAddress(address);
+    Text().swap(address);
+    std::string bytes = WideToUtf8(media);
+    Text().swap(media);
+    const std::string printed = PrintedAddressLine(bytes);
+    std::string().swap(bytes);
+    return WriteOutput(program, printed);
 }
 
 // --print -: one output line for every address line of standard input, in order, each written
@@ -134,7 +143,8 @@ int PrintMediaAddresses(const std::string& program) {
     int status = kExitDone;
     AddressLineReader reader(stdin);
     while (std::optional<AddressLine> line = reader.Next()) {
-        const int lineStatus = PrintMediaAddress(program, line->text, line->number);
+        const int lineStatus = PrintMediaAddress(program, std::move(line->text), line->number);
+        line.reset();
         if (lineStatus == kExitOutputError) {
             return kExitOutputError;
         }

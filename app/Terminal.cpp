@@ -94,26 +94,38 @@ std::string EscapeForTerminal(std::string_view utf8) {
     return out;
 }
 
-std::string PrintedAddressLine(const Text& address) {
-    const std::string bytes = WideToUtf8(address);
+std::string PrintedAddressLine(std::string_view bytes) {
     std::string line;
     line.reserve(bytes.size() + 1);
+    const auto encode = [&line](unsigned char byte) {
+        line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    };
     for (std::size_t at = 0; at < bytes.size();) {
-        // What WideToUtf8 gives is well-formed; a stray byte would be encoded all the same, as
-        // the NUL that c stays.
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        // Most of an address is ASCII, which needs no decoding.
+        if (byte < 0x80) {
+            if (byte <= 0x20 || byte == 0x7F) {
+                encode(byte);
+            } else {
+                line += static_cast<char>(byte);
+            }
+            ++at;
+            continue;
+        }
+        // A byte that is not part of well-formed UTF-8 is encoded as well, as the NUL c stays.
         char32_t c = 0;
         const std::size_t length = std::max<std::size_t>(DecodeUtf8(bytes, at, c), 1);
-        if (c == U' ' || TerminalObeys(c)) {
+        if (TerminalObeys(c)) {
             for (std::size_t i = at; i < at + length; ++i) {
-                const auto byte = static_cast<unsigned char>(bytes[i]);
-                line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+                encode(static_cast<unsigned char>(bytes[i]));
             }
         } else {
-            line.append(bytes, at, length);
+            line.append(bytes.substr(at, length));
         }
         at += length;
     }
-    return line + "\n";
+    line += '\n';
+    return line;
 }
 
 std::string EscapeForTerminal(const Text& text) {

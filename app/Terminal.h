@@ -54,11 +54,11 @@ std::string ExitStatusHelp();
 std::string EscapeForTerminal(std::string_view utf8);
 std::string EscapeForTerminal(const Text& text);
 
-// An address as --print writes it, ended by a line end: spaces and what a terminal would obey
-// (the characters EscapeForTerminal escapes) percent-encoded byte by byte, as in the page's link
-// ("%20", "%1B", "%C2%9B", "%E2%80%AE"), so that nothing in it can split the line, drive the
-// terminal or turn the line around; everything else is the address's UTF-8 as it is.
-std::string PrintedAddressLine(const Text& address);
+// An address (UTF-8) as --print writes it, ended by a line end: spaces and what a terminal would
+// obey (what EscapeForTerminal escapes) percent-encoded byte by byte, as in the page's link
+// ("%20", "%1B", "%C2%9B", "%E2%80%AE", "%FF"), so that nothing in it can split the line, drive
+// the terminal or turn the line around; everything else is the address's UTF-8 as it is.
+std::string PrintedAddressLine(std::string_view address);
 
 // "PROGRAM: MESSAGE", without a line end: the message's own line breaks become spaces, so that
 // scripts read one line per message, and the program's name and the message are escaped.

@@ -86,6 +86,28 @@ TEST(Terminal, EscapesTextTheSameWay) {
     EXPECT_EQ(EscapeForTerminal(Text{u'a', char16_t{0xD800}}), "a\xEF\xBF\xBD");
 }
 
+TEST(Terminal, PrintedAddressLineEncodesWhatATerminalWouldObey) {
+    struct Case {
+        std::string address;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"http://m/vr/a.mp3", "http://m/vr/a.mp3\n"},
+        {"http://m/vr/\xEA\xB0\x80 b.mp3", "http://m/vr/\xEA\xB0\x80%20b.mp3\n"},
+        {"a\nb\tc\x1B[31md\x7F", "a%0Ab%09c%1B[31md%7F\n"},
+        {"a\xC2\x9B\xC2\xA0", "a%C2%9B\xC2\xA0\n"},
+        {"abc\xE2\x80\xAEgpj.mp3", "abc%E2%80%AEgpj.mp3\n"},
+        {"\xE2\x81\xA6\xD8\x9C", "%E2%81%A6%D8%9C\n"},
+        {std::string("a\0b\xFF", 4), "a%00b%FF\n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = PrintedAddressLine(c.address);
+        EXPECT_EQ(line, c.line);
+        EXPECT_TRUE(NothingATerminalObeys(line.substr(0, line.size() - 1)));
+    }
+}
+
 TEST(Terminal, MessageLineIsOneLineWithTheNameAndTheMessageEscaped) {
     struct Case {
         std::string program;
@@ -286,7 +308,8 @@ TEST(Utf8Text, ReadsUtf8AndReplacesWhatIsNot) {
 TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    const std::string input = "# list\nhttp://a\r\n\n  \t \nnot\xFF\n#\n\r\n second \nhttp://last";
+    const std::string input("# list\nhttp://a\r\n\n  \t \nnot\xFF\n#\n\r\n se\0cond \nhttp://last",
+                            53);
     ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
     std::rewind(file);
     AddressLineReader reader(file);
@@ -294,13 +317,34 @@ TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
     while (std::optional<AddressLine> line = reader.Next()) {
         lines.emplace_back(line->number, line->text);
     }
-    EXPECT_EQ(lines,
-              (std::vector<std::pair<int, Text>>{
-                  {2, u"http://a"}, {5, u"not\uFFFD"}, {8, u" second "}, {9, u"http://last"}}));
+    EXPECT_EQ(lines, (std::vector<std::pair<int, Text>>{{2, u"http://a"},
+                                                        {5, u"not\uFFFD"},
+                                                        {8, Text(u" se\0cond ", 9)},
+                                                        {9, u"http://last"}}));
     EXPECT_EQ(reader.Next(), std::nullopt);
     std::rewind(file);
     EXPECT_EQ(ReadAddressLines(file).size(), 4u);
     std::fclose(file);
+
+    // Lines longer than the reader's chunk, and lines that end right at its edge.
+    std::FILE* longLines = std::tmpfile();
+    ASSERT_NE(longLines, nullptr);
+    std::vector<std::string> written;
+    for (const std::size_t size : {65534u, 65535u, 65536u, 65537u, 200000u, 1u, 131071u}) {
+        std::string line(size, 'x');
+        line[size / 2] = '\0';
+        written.push_back(line);
+        line += '\n';
+        ASSERT_EQ(std::fwrite(line.data(), 1, line.size(), longLines), line.size());
+    }
+    std::rewind(longLines);
+    const std::vector<AddressLine> read = ReadAddressLines(longLines);
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].text, TextFromUtf8(written[i])) << i;
+        EXPECT_EQ(read[i].number, static_cast<int>(i) + 1);
+    }
+    std::fclose(longLines);
     EXPECT_EQ(LinePlace(12), u"표준 입력 12번째 줄: ");
 }
 
