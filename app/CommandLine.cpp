@@ -1,114 +1,97 @@
 #include "app/CommandLine.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <iterator>
+#include <optional>
 #include <string>
-
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QString>
-#include <QStringList>
+#include <string_view>
+#include <vector>
 
 #include "app/AddressLines.h"
+#include "app/OptionParser.h"
+#include "app/OptionValues.h"
 #include "app/SaveCommand.h"
+#include "app/Terminal.h"
+#include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
-#include "platform/App.h"
+#include "platform/ConsoleApp.h"
 
 namespace zintra {
 
 namespace {
 
-// Exit statuses, also listed in --help so that scripts can rely on them.
-enum ExitStatus : int {
-    kOpened = 0,
-    kBadAddress = 2,
-    kNotWritten = 3,
-    kNotOpened = 4,
-    kUsage = 64,        // the usual status for a misused command line
-    kOutputError = 74,  // standard output could not take what was asked for
-};
+constexpr int kMaxRetries = 100;
+constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
 
-// Gives 0, or the errno of the write that failed.
-int WriteAll(std::FILE* stream, const std::string& bytes) {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
-        std::fflush(stream) != 0) {
-        return errno != 0 ? errno : EIO;
-    }
-    return 0;
-}
-
-std::string Utf8(const QString& text) {
-    return WideToUtf8(text.toStdU16String());
-}
-
-// One line on standard error per message, so that scripts can read them line by line: the lines
-// of a multi-line message are joined with a space. Any other control character (from a path, an
-// address, an argument or the program's own name) is shown escaped, never sent to the terminal.
-void ShowError(const QString& program, const Text& message) {
-    std::u16string line = program.toStdU16String() + u": " + message;
-    for (char16_t& c : line) {
-        if (c == u'\n') {
-            c = u' ';
-        }
-    }
-    WriteAll(stderr, WideToUtf8(EscapeControlCharacters(line)) + "\n");
-}
-
-// Standard output is what a script reads; when it cannot take everything (a closed pipe, a full
-// disk) the script must learn so from the status.
-int WriteOutput(const QString& program, const std::string& bytes) {
-    if (const int error = WriteAll(stdout, bytes); error != 0) {
-        ShowError(program, u"표준 출력에 쓰지 못했습니다.\n이유: " +
-                               QString::fromLocal8Bit(std::strerror(error)).toStdU16String());
-        return kOutputError;
-    }
-    return kOpened;
-}
-
-// One line per address: characters that would end the line, drive the terminal or split the
-// address at a space are percent-encoded, as in the page's link; everything else is the address's
-// UTF-8 as it is.
-std::string PrintedLine(const Text& mediaAddress) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string bytes = WideToUtf8(mediaAddress);
-    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::string line;
-    line.reserve(bytes.size() + 1);
-    const auto encode = [&line](unsigned char byte) {
-        line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+std::vector<OptionSpec> Options() {
+    const std::string jobs = "With --save: how many recordings to fetch at once, 1 to " +
+                             std::to_string(kMaxJobs) + " (default " +
+                             std::to_string(kDefaultJobs) + ").";
+    return {
+        {{"h", "help"}, "", "Displays help on commandline options."},
+        {{"help-all"}, "", "", false},
+        {{"v", "version"}, "", "Displays version information."},
+        {{"no-open"}, "", "Write the page but do not open it."},
+        {{"print"},
+         "",
+         "Write no page; print the recording's address on standard output. With - for ADDRESS, "
+         "one line for each address line of standard input."},
+        {{"save"},
+         "",
+         "Save the recordings themselves (no page): any number of ADDRESS arguments, and - for "
+         "one address a line on standard input."},
+        {{"output"},
+         "DIR",
+         "With --save: the folder to save into (made when missing; default: the working "
+         "directory)."},
+        {{"jobs"}, "N", jobs},
+        {{"force"}, "", "With --save: replace recordings already saved instead of skipping them."},
+        {{"quiet"}, "", "With --save: no progress lines, only one line per address."},
+        {{"retries"},
+         "N",
+         "With --save: how many times a transfer is tried again after a dropped connection, a "
+         "stall or a server error, 0 to 100 (default 5)."},
+        {{"retry-pause"},
+         "SECONDS",
+         "With --save: the pause before the first retry, doubled for each one after it "
+         "(default 1)."},
+        {{"timeout"},
+         "SECONDS",
+         "With --save: how long a transfer may go without data before it counts as stalled "
+         "(default 30)."},
+        {{"max-size"},
+         "SIZE",
+         "With --save: the largest recording taken, in bytes or with K, M or G (default 2G)."},
     };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        // C1 controls arrive as C2 80 to C2 9F, and some terminals obey them as they do ESC.
-        if (at(i) == 0xC2 && i + 1 < bytes.size() && at(i + 1) >= 0x80 && at(i + 1) <= 0x9F) {
-            encode(at(i));
-            encode(at(++i));
-        } else if (at(i) <= 0x20 || at(i) == 0x7F) {
-            encode(at(i));
-        } else {
-            line += bytes[i];
-        }
-    }
-    return line + "\n";
+}
+
+// The options that mean something only with --save, in the order they are named when given
+// without it.
+constexpr std::string_view kSaveOnly[] = {"output",  "jobs",        "force",   "quiet",
+                                          "retries", "retry-pause", "timeout", "max-size"};
+
+int UsageError(std::string_view program, const std::string& message) {
+    ShowError(program, message + "; see --help.");
+    return kExitUsage;
 }
 
 // The address box of a press without a window: the address from the command line, messages on
 // standard error, and nothing to empty afterwards.
 class CommandLineUi final : public DownloadUi {
 public:
-    CommandLineUi(QString program, Text address)
+    CommandLineUi(std::string program, Text address)
         : program_(std::move(program)), address_(std::move(address)) {}
     Text ReadAddress() override { return address_; }
     void ShowMessage(const Text& message) override { ShowError(program_, message); }
     void SetAddress(const Text&) override {}
 
 private:
-    QString program_;
+    std::string program_;
     Text address_;
 };
 
@@ -122,180 +105,215 @@ int ExitStatusOf(DownloadOutcome outcome) {
     switch (outcome) {
         case DownloadOutcome::Empty:
         case DownloadOutcome::NotLinkTag:
-            return kBadAddress;
+            return kExitBadAddress;
         case DownloadOutcome::PageNotWritten:
-            return kNotWritten;
+            return kExitNotWritten;
         case DownloadOutcome::PageNotOpened:
-            return kNotOpened;
+            return kExitNotOpened;
         case DownloadOutcome::PageOpened:
             break;
     }
-    return kOpened;
+    return kExitDone;
 }
 
 // line: where the address stands on standard input, for --print -; 0 for an argument. A bad
-// line still gives its output line, an empty one, so that output lines match input lines.
-int PrintMediaAddress(const QString& program, const Text& address, int line = 0) {
-    const auto bad = [&](const Text& message) {
-        ShowError(program, (line > 0 ? LinePlace(line) : Text()) + message);
-        if (line > 0 && WriteOutput(program, "\n") == kOutputError) {
-            return kOutputError;
+// line still gives its output line, an empty one, so that output lines match input lines. The
+// address is taken over and let go as soon as it has served: a very long line is held at most
+// twice at a time.
+int PrintMediaAddress(const std::string& program, Text address, int line = 0) {
+    if (const std::optional<Text> problem = AddressProblem(address)) {
+        ShowError(program, (line > 0 ? LinePlace(line) : Text()) + *problem);
+        if (line > 0 && WriteOutput(program, "\n") == kExitOutputError) {
+            return kExitOutputError;
         }
-        return kBadAddress;
-    };
-    switch (ClassifyAddress(address)) {
-        case AddressKind::Empty:
-            return bad(kMsgEmpty);
-        case AddressKind::NotLinkTag:
-            return bad(kMsgNotLinkTag);
-        case AddressKind::LinkTag:
-            break;
+        return kExitBadAddress;
     }
-    return WriteOutput(program, PrintedLine(DeriveMediaAddress(address)));
+    Text media = DeriveMediaAddress(address);
+    Text().swap(address);
+    std::string bytes = WideToUtf8(media);
+    Text().swap(media);
+    const std::string printed = PrintedAddressLine(bytes);
+    std::string().swap(bytes);
+    return WriteOutput(program, printed);
 }
 
-// --print -: one output line for every address line of standard input, in order.
-int PrintMediaAddresses(const QString& program) {
-    int status = kOpened;
-    for (const AddressLine& line : ReadAddressLines(stdin)) {
-        const int lineStatus = PrintMediaAddress(program, line.text, line.number);
-        if (lineStatus == kOutputError) {
-            return kOutputError;
+// --print -: one output line for every address line of standard input, in order, each written
+// before the next line is read, so that a script feeding a pipe gets its answers as it goes.
+int PrintMediaAddresses(const std::string& program) {
+    int status = kExitDone;
+    AddressLineReader reader(stdin);
+    while (std::optional<AddressLine> line = reader.Next()) {
+        const int lineStatus = PrintMediaAddress(program, std::move(line->text), line->number);
+        line.reset();
+        if (lineStatus == kExitOutputError) {
+            return kExitOutputError;
         }
-        status = lineStatus != kOpened ? lineStatus : status;
+        status = lineStatus != kExitDone ? lineStatus : status;
     }
     return status;
 }
 
-// The usage line names the program as it was called, without the folder it was called from.
-QString HelpText(const QCommandLineParser& parser, const QString& calledAs,
-                 const QString& program) {
-    QString text = parser.helpText();
-    const QString usage = QStringLiteral("Usage: ");
-    if (text.startsWith(usage + calledAs)) {
-        text.replace(usage.size(), calledAs.size(), program);
-    }
-    return text;
+std::string HelpText(const OptionParser& parser, const std::string& program) {
+    return "Usage: " + program + " [options] [ADDRESS]\n" +
+           "Makes click.html in the working directory: a page with one link to the voice "
+           "recording\nof a voice-reply link-tag address, and opens it in the browser. Without an "
+           "ADDRESS,\nopens the window.\n\n" +
+           ExitStatusHelp() + "\n" + parser.OptionsHelp() +
+           "\nArguments:\n"
+           "  ADDRESS  The voice-reply link-tag address, as copied from the site.\n";
 }
 
-int Run(const QStringList& arguments) {
-    const QString program = QCoreApplication::applicationName();
-
-    QCommandLineParser parser;
-    // "-style" is one unknown option, not five unknown letters.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "Makes click.html in the working directory: a page with one link to the voice recording\n"
-        "of a voice-reply link-tag address, and opens it in the browser. Without an ADDRESS,\n"
-        "opens the window.\n"
-        "\n"
-        "Exit status:\n"
-        "  0   the page was written (and opened, unless --no-open)\n"
-        "  2   the address is empty or is not a link-tag address\n"
-        "  3   the page could not be written\n"
-        "  4   the page was written but could not be opened\n"
-        "  5   --save: some recording could not be saved\n"
-        "  64  the command line could not be understood\n"
-        "  74  standard output could not be written (--print, --help, --version)"));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption noOpenOption(QStringLiteral("no-open"),
-                                          QStringLiteral("Write the page but do not open it."));
-    const QCommandLineOption printOption(
-        QStringLiteral("print"),
-        QStringLiteral("Write no page; print the recording's address on standard output. With - "
-                       "for ADDRESS, one line for each address line of standard input."));
-    parser.addOption(noOpenOption);
-    parser.addOption(printOption);
-    const SaveCommandLine saveCommand(parser);
-    parser.addPositionalArgument(
-        QStringLiteral("ADDRESS"),
-        QStringLiteral("The voice-reply link-tag address, as copied from the site."),
-        QStringLiteral("[ADDRESS]"));
-
-    if (!parser.parse(arguments)) {
-        QString error = parser.errorText();
-        if (error.endsWith(u'.')) {
-            error.chop(1);
+// --save and its options; nothing when --save and its options are not on the command line.
+std::optional<int> RunSave(const OptionParser& parser, const std::string& program) {
+    if (!parser.IsSet("save")) {
+        for (const std::string_view option : kSaveOnly) {
+            if (parser.IsSet(option)) {
+                return UsageError(program, "--" + std::string(option) + " goes with --save");
+            }
         }
-        // The error quotes the argument, which may hold anything; escaped as one line.
-        ShowError(program, EscapeControlCharacters(error.toStdU16String()) + u"; see --help.");
-        return kUsage;
+        return std::nullopt;
     }
-    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
-        return WriteOutput(program, Utf8(HelpText(parser, arguments.constFirst(), program)));
+    for (const std::string_view other : {"print", "no-open"}) {
+        if (parser.IsSet(other)) {
+            return UsageError(program,
+                              "--save and --" + std::string(other) + " do not go together");
+        }
     }
-    if (parser.isSet(versionOption)) {
-        return WriteOutput(program,
-                           Utf8(program + u' ' + QCoreApplication::applicationVersion() + u'\n'));
+    SaveOptions options;
+    if (parser.IsSet("jobs")) {
+        const std::optional<int> jobs = ParseCount(parser.Value("jobs"));
+        if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
+            return UsageError(program,
+                              "--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
+        }
+        options.jobs = *jobs;
+    }
+    if (parser.IsSet("output")) {
+        options.folder = parser.Value("output");
+        if (options.folder.empty()) {
+            return UsageError(program, "--output needs a folder");
+        }
+    }
+    if (parser.IsSet("retries")) {
+        const std::optional<int> retries = ParseCount(parser.Value("retries"));
+        if (!retries || *retries < 0 || *retries > kMaxRetries) {
+            return UsageError(program,
+                              "--retries takes a number from 0 to " + std::to_string(kMaxRetries));
+        }
+        options.retries = *retries;
+    }
+    if (parser.IsSet("retry-pause")) {
+        const auto pause = ParseSeconds(parser.Value("retry-pause"));
+        if (!pause || *pause > kMaxWait) {
+            return UsageError(program, "--retry-pause takes seconds from 0 to 3600");
+        }
+        options.retryPause = *pause;
+    }
+    if (parser.IsSet("timeout")) {
+        const auto timeout = ParseSeconds(parser.Value("timeout"));
+        if (!timeout || timeout->count() <= 0 || *timeout > kMaxWait) {
+            return UsageError(program, "--timeout takes seconds, more than 0 and up to 3600");
+        }
+        options.timeout = *timeout;
+    }
+    if (parser.IsSet("max-size")) {
+        const std::optional<std::int64_t> size = ParseSize(parser.Value("max-size"));
+        if (!size || *size <= 0) {
+            return UsageError(program,
+                              "--max-size takes a size in bytes, or with K, M or G, above 0");
+        }
+        options.maxSize = *size;
+    }
+    options.force = parser.IsSet("force");
+    options.quiet = parser.IsSet("quiet");
+    if (parser.Positional().empty()) {
+        return UsageError(program, "--save needs an ADDRESS or -");
+    }
+    return RunSaveCommand(program, parser.Positional(), options);
+}
+
+int Run(const std::vector<std::string>& arguments, const std::string& program) {
+    OptionParser parser(Options());
+    if (!parser.Parse(arguments)) {
+        std::string error = parser.ErrorText();
+        if (error.ends_with('.')) {
+            error.pop_back();
+        }
+        // The error quotes the argument, which may hold anything: a line break in it is shown as
+        // one, not joined into the line.
+        return UsageError(program, EscapeForTerminal(error));
+    }
+    if (parser.IsSet("help") || parser.IsSet("help-all")) {
+        return WriteOutput(program, HelpText(parser, program));
+    }
+    if (parser.IsSet("version")) {
+        return WriteOutput(program, program + " " + ZINTRA_VERSION + "\n");
     }
 
-    if (const std::optional<int> saved = saveCommand.Run(parser, program)) {
+    if (const std::optional<int> saved = RunSave(parser, program)) {
         return *saved;
     }
 
-    const QStringList positional = parser.positionalArguments();
+    const std::vector<std::string>& positional = parser.Positional();
     if (positional.size() != 1) {
-        ShowError(program, positional.isEmpty()
-                               ? u"An ADDRESS is needed; see --help."
-                               : u"Only one ADDRESS is taken at a time; see --help.");
-        return kUsage;
+        return UsageError(program, positional.empty() ? "An ADDRESS is needed"
+                                                      : "Only one ADDRESS is taken at a time");
     }
     // An empty argument is an address too: the empty one, which gets the empty-box message.
-    const Text address = positional.constFirst().toStdU16String();
+    const Text address = TextFromUtf8(positional.front());
 
-    if (parser.isSet(printOption)) {
-        return address == u"-" ? PrintMediaAddresses(program) : PrintMediaAddress(program, address);
+    if (parser.IsSet("print")) {
+        return positional.front() == "-" ? PrintMediaAddresses(program)
+                                         : PrintMediaAddress(program, address);
     }
     CommandLineUi ui(program, address);
     LinkPageFileWriter writer;
     DesktopLinkPageOpener desktopOpener;
     NoOpener noOpener;
     LinkPageOpener& opener =
-        parser.isSet(noOpenOption) ? static_cast<LinkPageOpener&>(noOpener) : desktopOpener;
+        parser.IsSet("no-open") ? static_cast<LinkPageOpener&>(noOpener) : desktopOpener;
     return ExitStatusOf(OnBnClickedDownload(ui, writer, opener));
 }
 
-}  // namespace
-
-namespace {
-
 // Qt's own options for a GUI program; with nothing else on the command line they are for the
-// window, and Qt takes them from there.
-bool OnlyToolkitOptions(const QStringList& arguments) {
-    static const QStringList kWithValue = {QStringLiteral("platform"),
-                                           QStringLiteral("platformpluginpath"),
-                                           QStringLiteral("platformtheme"),
-                                           QStringLiteral("plugin"),
-                                           QStringLiteral("qwindowgeometry"),
-                                           QStringLiteral("qwindowicon"),
-                                           QStringLiteral("qwindowtitle"),
-                                           QStringLiteral("display"),
-                                           QStringLiteral("geometry"),
-                                           QStringLiteral("title"),
-                                           QStringLiteral("icon"),
-                                           QStringLiteral("name"),
-                                           QStringLiteral("style"),
-                                           QStringLiteral("stylesheet"),
-                                           QStringLiteral("session"),
-                                           QStringLiteral("qmljsdebugger")};
-    static const QStringList kFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
-                                       QStringLiteral("nograb"), QStringLiteral("dograb"),
-                                       QStringLiteral("sync")};
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString option = arguments[i];
-        if (!option.startsWith(u'-') || option.size() < 2) {
+// window, and the toolkit takes them from there.
+bool OnlyToolkitOptions(const std::vector<std::string>& arguments) {
+    static constexpr std::string_view kWithValue[] = {"platform",
+                                                      "platformpluginpath",
+                                                      "platformtheme",
+                                                      "plugin",
+                                                      "qwindowgeometry",
+                                                      "qwindowicon",
+                                                      "qwindowtitle",
+                                                      "display",
+                                                      "geometry",
+                                                      "title",
+                                                      "icon",
+                                                      "name",
+                                                      "style",
+                                                      "stylesheet",
+                                                      "session",
+                                                      "qmljsdebugger"};
+    static constexpr std::string_view kFlags[] = {"reverse", "widgetcount", "nograb", "dograb",
+                                                  "sync"};
+    const auto among = [](const auto& names, std::string_view name) {
+        return std::find(std::begin(names), std::end(names), name) != std::end(names);
+    };
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string_view option = arguments[i];
+        if (option.size() < 2 || option.front() != '-') {
             return false;
         }
-        option.remove(0, option.startsWith(QStringLiteral("--")) ? 2 : 1);
-        const QString name = option.section(u'=', 0, 0);
-        if (kFlags.contains(name) && !option.contains(u'=')) {
+        option.remove_prefix(option.starts_with("--") ? 2 : 1);
+        const bool hasValue = option.find('=') != std::string_view::npos;
+        const std::string_view name = option.substr(0, option.find('='));
+        if (among(kFlags, name) && !hasValue) {
             continue;
         }
-        if (!kWithValue.contains(name)) {
+        if (!among(kWithValue, name)) {
             return false;
         }
-        if (!option.contains(u'=')) {
+        if (!hasValue) {
             ++i;  // the value is the next argument
         }
     }
@@ -305,22 +323,17 @@ bool OnlyToolkitOptions(const QStringList& arguments) {
 }  // namespace
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
-    // Taken before QCoreApplication sees argv, which it may edit.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
+    // Taken before the application object sees argv, which it may edit.
+    const std::vector<std::string> arguments(argv, argv + argc);
     if (argc <= 1 || OnlyToolkitOptions(arguments)) {
         return std::nullopt;
     }
-    // No QGuiApplication: the command line must work where there is no display at all.
     int appArgc = argc;
-    QCoreApplication app(appArgc, argv);
+    const platform::CConsoleApp app(appArgc, argv);
+    // The system's reasons in the user's language; the application object may not have asked.
+    std::setlocale(LC_ALL, "");
     // The program is called what its executable is called, in its messages as in the window's.
-    QCoreApplication::setApplicationName(
-        platform::AppNameFromPath(arguments.constFirst(), QStringLiteral(ZINTRA_NAME)));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ZINTRA_VERSION));
-    return Run(arguments);
+    return Run(arguments, platform::AppNameFromExecutable(arguments.front(), ZINTRA_NAME));
 }
 
 }  // namespace zintra

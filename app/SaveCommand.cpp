@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
@@ -18,6 +19,8 @@
 
 #include "app/AddressLines.h"
 #include "app/SaveProgress.h"
+#include "app/Terminal.h"
+#include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/ByteCount.h"
 #include "link/DownloadCommand.h"
@@ -27,29 +30,8 @@ namespace zintra {
 
 namespace {
 
-constexpr int kUsage = 64;
-constexpr int kBadAddress = 2;
 constexpr std::chrono::milliseconds kRedrawEvery{100};
 constexpr qint64 kRateWindowMs = 5000;
-
-// An address as messages show it: characters that would move the cursor, ring the bell or turn
-// the text around on a terminal are written out as escapes.
-QString Printable(const Text& text) {
-    QString out;
-    for (const char32_t c : QString::fromStdU16String(text).toUcs4()) {
-        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        const bool direction = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-                               c == 0x200E || c == 0x200F || c == 0x061C;
-        if (control) {
-            out += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
-        } else if (direction) {
-            out += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
-        } else {
-            out += QString::fromUcs4(&c, 1);
-        }
-    }
-    return out;
-}
 
 struct Entry {
     Text address;
@@ -66,31 +48,25 @@ struct Job {
 
 class SaveRun {
 public:
-    SaveRun(QString program, const SaveOptions& options)
+    SaveRun(std::string program, const SaveOptions& options)
         : program_(std::move(program)),
           options_(options),
           board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)) {}
 
-    int Run(const QStringList& arguments) {
+    int Run(const std::vector<std::string>& arguments) {
         const std::vector<Entry> entries = Gather(arguments);
-        const QString folder = options_.folder.isEmpty() ? QStringLiteral(".") : options_.folder;
+        const QString folder = options_.folder.empty() ? QStringLiteral(".")
+                                                       : QFile::decodeName(options_.folder.c_str());
         if (!QFileInfo(folder).isDir() && !QFileInfo(folder).exists() && !QDir().mkpath(folder)) {
-            board_.Print(program_ + QStringLiteral(": 폴더를 만들지 못했습니다: ") +
-                         QDir::toNativeSeparators(folder));
+            Say("폴더를 만들지 못했습니다: " +
+                EscapeForTerminal(options_.folder.empty() ? "." : options_.folder));
         }
         const FetchTiming timing = FetchTiming::FromEnvironment();
         for (const Entry& entry : entries) {
-            switch (ClassifyAddress(entry.address)) {
-                case AddressKind::Empty:
-                    Report(entry, QString::fromStdU16String(kMsgEmpty));
-                    ++bad_;
-                    continue;
-                case AddressKind::NotLinkTag:
-                    Report(entry, QString::fromStdU16String(kMsgNotLinkTag));
-                    ++bad_;
-                    continue;
-                case AddressKind::LinkTag:
-                    break;
+            if (const std::optional<Text> problem = AddressProblem(entry.address)) {
+                Report(entry, QString::fromStdU16String(*problem));
+                ++bad_;
+                continue;
             }
             auto job = std::make_unique<Job>();
             job->entry = entry;
@@ -115,28 +91,25 @@ public:
             board_.Clear();
         }
 
-        QString summary = QStringLiteral("%1: 저장 %2, 건너뜀 %3, 실패 %4")
-                              .arg(program_)
-                              .arg(saved_)
-                              .arg(skipped_)
-                              .arg(failed_);
+        QString summary =
+            QStringLiteral("저장 %1, 건너뜀 %2, 실패 %3").arg(saved_).arg(skipped_).arg(failed_);
         if (bad_ > 0) {
             summary += QStringLiteral(", 잘못된 주소 %1").arg(bad_);
         }
-        board_.Print(summary);
+        Say(summary.toStdString());
         if (failed_ > 0) {
-            return kSaveFailed;
+            return kExitSaveFailed;
         }
-        return bad_ > 0 ? kBadAddress : 0;
+        return bad_ > 0 ? kExitBadAddress : kExitDone;
     }
 
 private:
-    static std::vector<Entry> Gather(const QStringList& arguments) {
+    static std::vector<Entry> Gather(const std::vector<std::string>& arguments) {
         std::vector<Entry> entries;
         bool inputRead = false;
-        for (const QString& argument : arguments) {
-            if (argument != u"-") {
-                entries.push_back({argument.toStdU16String(), 0});
+        for (const std::string& argument : arguments) {
+            if (argument != "-") {
+                entries.push_back({TextFromUtf8(argument), 0});
             } else if (!inputRead) {
                 inputRead = true;
                 for (AddressLine& line : ReadAddressLines(stdin)) {
@@ -147,16 +120,21 @@ private:
         return entries;
     }
 
+    // "PROGRAM: MESSAGE", above the transfers' lines.
+    void Say(const std::string& message) {
+        board_.Print(QString::fromStdString(MessageLine(program_, message)));
+    }
+
     // "PROGRAM: [표준 입력 N번째 줄: ][ADDRESS: ]TEXT"
     void Report(const Entry& entry, const QString& text) {
-        QString line = program_ + QStringLiteral(": ");
+        std::string line;
         if (entry.line > 0) {
-            line += QString::fromStdU16String(LinePlace(entry.line));
+            line += EscapeForTerminal(LinePlace(entry.line));
         }
         if (!entry.address.empty()) {
-            line += Printable(entry.address) + QStringLiteral(": ");
+            line += EscapeForTerminal(entry.address) + ": ";
         }
-        board_.Print(line + text);
+        Say(line + text.toStdString());
     }
 
     void StartMore() {
@@ -189,7 +167,9 @@ private:
         active_.erase(std::find(active_.begin(), active_.end(), &job));
         ++finished_;
         busyNames_.remove(job.target.fileName);
-        const QString path = QDir::toNativeSeparators(job.target.FinalPath());
+        // A line break in the folder's name is shown as one, not joined into a space.
+        const QString path = QString::fromStdString(
+            EscapeForTerminal(QDir::toNativeSeparators(job.target.FinalPath()).toStdString()));
         switch (job.fetch->GetState()) {
             case RecordingFetch::State::Saved:
                 ++saved_;
@@ -243,7 +223,7 @@ private:
         board_.Draw(lines);
     }
 
-    QString program_;
+    std::string program_;
     SaveOptions options_;
     ProgressBoard board_;
     std::vector<std::unique_ptr<Job>> jobs_;
@@ -259,92 +239,12 @@ private:
     int bad_ = 0;
 };
 
-void UsageError(const QString& program, const QString& message) {
-    const QByteArray line = (program + QStringLiteral(": ") + message + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    std::fflush(stderr);
-}
-
 }  // namespace
 
-int RunSaveCommand(const QString& program, const QStringList& addresses,
+int RunSaveCommand(const std::string& program, const std::vector<std::string>& addresses,
                    const SaveOptions& options) {
     SaveRun run(program, options);
     return run.Run(addresses);
-}
-
-SaveCommandLine::SaveCommandLine(QCommandLineParser& parser)
-    : save_(QStringLiteral("save"),
-            QStringLiteral("Save the recordings themselves (no page): any number of ADDRESS "
-                           "arguments, and - for one address a line on standard input.")),
-      output_(QStringLiteral("output"),
-              QStringLiteral("With --save: the folder to save into (made when missing; default: "
-                             "the working directory)."),
-              QStringLiteral("DIR")),
-      jobs_(QStringLiteral("jobs"),
-            QStringLiteral("With --save: how many recordings to fetch at once, 1 to %1 "
-                           "(default %2).")
-                .arg(kMaxJobs)
-                .arg(kDefaultJobs),
-            QStringLiteral("N")),
-      force_(QStringLiteral("force"),
-             QStringLiteral("With --save: replace recordings already saved instead of skipping "
-                            "them.")),
-      quiet_(QStringLiteral("quiet"),
-             QStringLiteral("With --save: no progress lines, only one line per address.")) {
-    parser.addOption(save_);
-    parser.addOption(output_);
-    parser.addOption(jobs_);
-    parser.addOption(force_);
-    parser.addOption(quiet_);
-}
-
-std::optional<int> SaveCommandLine::Run(const QCommandLineParser& parser,
-                                        const QString& program) const {
-    const bool save = parser.isSet(save_);
-    if (!save) {
-        for (const QCommandLineOption* option : {&output_, &jobs_, &force_, &quiet_}) {
-            if (parser.isSet(*option)) {
-                UsageError(program, QStringLiteral("--%1 goes with --save; see --help.")
-                                        .arg(option->names().constFirst()));
-                return kUsage;
-            }
-        }
-        return std::nullopt;
-    }
-    for (const char* other : {"print", "no-open"}) {
-        if (parser.isSet(QString::fromLatin1(other))) {
-            UsageError(program, QStringLiteral("--save and --%1 do not go together; see --help.")
-                                    .arg(QLatin1String(other)));
-            return kUsage;
-        }
-    }
-    SaveOptions options;
-    if (parser.isSet(jobs_)) {
-        bool ok = false;
-        options.jobs = parser.value(jobs_).toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > kMaxJobs) {
-            UsageError(
-                program,
-                QStringLiteral("--jobs takes a number from 1 to %1; see --help.").arg(kMaxJobs));
-            return kUsage;
-        }
-    }
-    if (parser.isSet(output_)) {
-        options.folder = parser.value(output_);
-        if (options.folder.isEmpty()) {
-            UsageError(program, QStringLiteral("--output needs a folder; see --help."));
-            return kUsage;
-        }
-    }
-    options.force = parser.isSet(force_);
-    options.quiet = parser.isSet(quiet_);
-    const QStringList addresses = parser.positionalArguments();
-    if (addresses.isEmpty()) {
-        UsageError(program, QStringLiteral("--save needs an ADDRESS or -; see --help."));
-        return kUsage;
-    }
-    return RunSaveCommand(program, addresses, options);
 }
 
 }  // namespace zintra

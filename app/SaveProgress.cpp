@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include "app/Terminal.h"
 #include "link/ByteCount.h"
 
 namespace zintra {
@@ -129,7 +130,9 @@ void ProgressBoard::Draw(const std::vector<TransferLine>& transfers) {
     for (const TransferLine& t : transfers) {
         // One row each, or the cursor movements would count wrong: the last column stays free
         // because some terminals wrap as soon as it is written.
-        frame += FitToWidth(FormatTransferLine(t), columns_ - 1).toUtf8() + '\n';
+        const QString line =
+            QString::fromStdString(EscapeForTerminal(FormatTransferLine(t).toStdString()));
+        frame += FitToWidth(line, columns_ - 1).toUtf8() + '\n';
     }
     drawnLines_ = static_cast<int>(transfers.size());
     Emit(frame);

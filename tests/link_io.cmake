@@ -7,3 +7,6 @@ add_dependencies(test_cli zintra)
 
 # A long session's worth of presses in one process, with the real page writer.
 zintra_test(test_soak SOURCES test_soak.cpp qt_gtest_main.cpp LIBS zintra_link)
+
+# The command line's own pieces: what reaches the terminal, the option parser, the input lines.
+zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli GTest::gtest_main)

@@ -158,7 +158,19 @@ protected:
         QStringList env = {};                // NAME=VALUE
         std::function<void()> inChild = {};  // in the child, right before the program starts
         bool outputFull = false;
+        QByteArray input = {};  // standard input, when not null; closed after it
     };
+
+    // bash's exec -a starts a program under any name at all, the empty one included.
+    static void StartUnderName(Launch& launch, const QByteArray& argv0) {
+        launch.args =
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("name=$1; shift; exec -a \"$name\" \"$@\""),
+                        QStringLiteral("bash"), QString::fromUtf8(argv0), launch.program} +
+            launch.args;
+        launch.program = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        ASSERT_FALSE(launch.program.isEmpty());
+    }
 
     // The executable under the given name: a copy of it when the name differs.
     QString Executable(const QString& program) {
@@ -203,6 +215,10 @@ protected:
             process.setChildProcessModifier(launch.inChild);
         }
         process.start();
+        if (!launch.input.isNull()) {
+            process.write(launch.input);
+            process.closeWriteChannel();
+        }
         ::close(barrier[1]);
         EXPECT_TRUE(process.waitForFinished(-1)) << process.errorString().toStdString();
         char byte;
@@ -254,14 +270,7 @@ TEST_P(CommandLine, StatusOutputPageAndOpenRequest) {
                   .env = c.env,
                   .outputFull = c.scene == Scene::OutputFull};
     if (c.argv0) {
-        // bash's exec -a starts a program under any name at all, the empty one included.
-        launch.args =
-            QStringList{QStringLiteral("-c"),
-                        QStringLiteral("name=$1; shift; exec -a \"$name\" \"$@\""),
-                        QStringLiteral("bash"), QString::fromUtf8(*c.argv0), launch.program} +
-            c.args;
-        launch.program = QStandardPaths::findExecutable(QStringLiteral("bash"));
-        ASSERT_FALSE(launch.program.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(StartUnderName(launch, *c.argv0));
     }
     int closedPipe[2] = {-1, -1};
     if (c.scene == Scene::OutputClosed) {
@@ -601,6 +610,238 @@ TEST_F(CommandLine, APageInAFolderNotNamedInUtf8WithoutProc) {
     EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(zintra::testing::Snapshot(top), expected);
+}
+
+// What a terminal would obey: ESC (a screen clear), a line feed and the right-to-left override,
+// in the program's name, an address, a folder and a file name.
+const QByteArray kHostile = "\x1b[2J\n\xE2\x80\xAE";
+const QByteArray kHostileShown = "\\x1B[2J\\x0A\\u202E";
+const QByteArray kHostileName = "na" + kHostile + "me";
+const QByteArray kHostileNameShown = "na" + kHostileShown + "me: ";
+
+// Whatever a run writes: no byte a terminal obeys, every line of standard error one whole
+// message that starts with the program's name, and the escaped forms where the text had them.
+::testing::AssertionResult OnlyHarmlessBytes(const QByteArray& bytes, bool messages) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if ((b < 0x20 && b != '\n') || b == 0x7F || (b == 0xC2 && next >= 0x80 && next <= 0x9F) ||
+            bytes.mid(i, 3) == "\xE2\x80\xAE") {
+            return ::testing::AssertionFailure() << "byte " << i << " (" << int{b} << ") of\n"
+                                                 << bytes.toStdString();
+        }
+    }
+    if (messages) {
+        for (const QByteArray& line : bytes.split('\n')) {
+            if (!line.isEmpty() && !line.startsWith(kHostileNameShown)) {
+                return ::testing::AssertionFailure()
+                       << "a line that is no message of its own: " << line.toStdString();
+            }
+        }
+        if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
+            return ::testing::AssertionFailure() << "no line end: " << bytes.toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CommandLine, NothingATerminalObeysReachesItInAnyMode) {
+    // The working folder, and a file where --output wants a folder, both named with it.
+    const QString folderName = QString::fromUtf8("f" + kHostile + "d");
+    const QString fileName = QString::fromUtf8("file" + kHostile + ".mp3");
+    ASSERT_TRUE(QDir(work_).mkdir(folderName));
+    const QString work = QDir(work_).filePath(folderName);
+    {
+        QFile file(QDir(work).filePath(fileName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The conversion keeps what stands before "mp3".
+    const QString voice =
+        QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7");
+    const QString hostileAddress = voice + QString::fromUtf8(kHostile) + QStringLiteral(".mp3");
+    const QString badAddress = QString::fromUtf8("bad" + kHostile);
+    const QByteArray hostileMedia = "http://media.example.com/vr/dir1/voice7%1B[2J%0A%E2%80%AE.mp3";
+    // What a line of standard input can hold: ESC, the override and a C1 control (CSI).
+    const QByteArray inLine = "\x1b[2J\xE2\x80\xAE\xC2\x9B";
+    const QByteArray inLineShown = "\\x1B[2J\\u202E\\u009B";
+    const QByteArray inLineMedia =
+        "http://media.example.com/vr/dir1/voice7%1B[2J%E2%80%AE%C2%9B.mp3";
+    const QByteArray folderShown = QFile::encodeName(work_) + "/f" + kHostileShown + "d";
+
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        QByteArrayList errHas;
+        QByteArray out = {};
+        QByteArray input = {};
+        Scene scene = Scene::None;
+    };
+    const Case cases[] = {
+        {"Address",
+         {kGood},
+         3,
+         {"링크 페이지를 저장하지 못했습니다. 경로: " + folderShown + "/click.html 이유: "},
+         {},
+         {},
+         Scene::PageDirectory},
+        {"NoOpen",
+         {QStringLiteral("--no-open"), kGood},
+         3,
+         {"경로: " + folderShown + "/click.html"},
+         {},
+         {},
+         Scene::PageDirectory},
+        {"AddressNotOpened",
+         {kGood},
+         4,
+         {"링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요. 경로: " + folderShown +
+          "/click.html\n"},
+         {},
+         {},
+         Scene::NoXdgOpen},
+        {"PrintBadAddress", {QStringLiteral("--print"), badAddress}, 2, {kMsgNotLinkTag}},
+        {"PrintAddress", {QStringLiteral("--print"), hostileAddress}, 0, {}, hostileMedia + "\n"},
+        {"PrintToFullOutput",
+         {QStringLiteral("--print"), kGood},
+         74,
+         {"표준 출력에 쓰지 못했습니다. 이유: " + Reason(ENOSPC) + "\n"},
+         {},
+         {},
+         Scene::OutputFull},
+        // Lines that hold all but the line feed: a line end splits them.
+        {"PrintStandardInput",
+         {QStringLiteral("--print"), QStringLiteral("-")},
+         2,
+         {"표준 입력 1번째 줄: " + kMsgNotLinkTag, "표준 입력 4번째 줄: " + kMsgNotLinkTag},
+         "\n" + inLineMedia + "\n\n",
+         "bad" + inLine + "\n" + voice.toUtf8() + inLine + ".mp3\r\n# " + inLine + "\n" + inLine +
+             "x\n"},
+        {"SaveBadAddress",
+         {QStringLiteral("--save"), badAddress},
+         2,
+         {kHostileNameShown + "bad" + kHostileShown + ": " + kMsgNotLinkTag + "\n",
+          "저장 0, 건너뜀 0, 실패 0, 잘못된 주소 1\n"}},
+        {"SaveBadAddressFromStandardInput",
+         {QStringLiteral("--save"), QStringLiteral("-")},
+         2,
+         {"표준 입력 2번째 줄: bad" + inLineShown + ": " + kMsgNotLinkTag + "\n"},
+         {},
+         "# " + inLine + "\nbad" + inLine + "\n"},
+        // The folder cannot be made where a file of that name stands.
+        {"SaveIntoAFolderThatCannotBeMade",
+         {QStringLiteral("--save"), QStringLiteral("--output"), fileName + QStringLiteral("/x"),
+          badAddress},
+         2,
+         {"폴더를 만들지 못했습니다: file" + kHostileShown + ".mp3/x\n"}},
+        {"SaveJobs",
+         {QStringLiteral("--save"), QStringLiteral("--jobs"), QStringLiteral("9"), kGood},
+         64,
+         {"--jobs takes a number from 1 to 8; see --help.\n"}},
+        {"OutputWithoutSave",
+         {QStringLiteral("--output"), fileName, kGood},
+         64,
+         {"--output goes with --save; see --help.\n"}},
+        {"UnknownOption",
+         {QString::fromUtf8("--bo" + kHostile + "gus"), kGood},
+         64,
+         {"Unknown option 'bo" + kHostileShown + "gus'; see --help.\n"}},
+        {"UnexpectedValue",
+         {QString::fromUtf8("--force=" + kHostile), kGood},
+         64,
+         {"Unexpected value after '--force'; see --help.\n"}},
+        {"MissingValue",
+         {QStringLiteral("--save"), QString::fromUtf8("-output")},
+         64,
+         {"Missing value after '-output'; see --help.\n"}},
+        {"TwoAddresses", {badAddress, badAddress}, 64, {"Only one ADDRESS"}},
+    };
+    const QDir root(root_.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(work).rmdir(QStringLiteral("click.html"));
+        QFile::remove(QDir(work).filePath(QStringLiteral("click.html")));
+        if (c.scene == Scene::PageDirectory) {
+            ASSERT_TRUE(QDir(work).mkdir(QStringLiteral("click.html")));
+        }
+        Launch launch{.program = QStringLiteral(ZINTRA_EXE),
+                      .args = c.args,
+                      .directory = work,
+                      .path = c.scene == Scene::NoXdgOpen
+                                  ? root.filePath(QStringLiteral("empty-bin"))
+                                  : root.filePath(QStringLiteral("bin")) + u':' +
+                                        qEnvironmentVariable("PATH"),
+                      .outputFull = c.scene == Scene::OutputFull,
+                      .input = c.input};
+        ASSERT_NO_FATAL_FAILURE(StartUnderName(launch, kHostileName));
+        const Outcome outcome = Run(launch);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(OnlyHarmlessBytes(outcome.err, true));
+        EXPECT_TRUE(OnlyHarmlessBytes(outcome.out, false));
+        EXPECT_EQ(outcome.err.isEmpty(), c.errHas.isEmpty()) << outcome.err.toStdString();
+        if (c.scene != Scene::OutputFull) {
+            EXPECT_EQ(outcome.out, c.out);
+        }
+        for (const QByteArray& piece : c.errHas) {
+            EXPECT_TRUE(outcome.err.contains(piece)) << piece.toStdString() << " not in\n"
+                                                     << outcome.err.toStdString();
+        }
+    }
+    // Nothing was saved, and --output made no folder anywhere.
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{fileName});
+}
+
+// --print - answers each line before the next is read: a script that writes one address into a
+// pipe and waits for its answer gets it, a bad line's empty answer included.
+TEST_F(CommandLine, PrintFromStandardInputAnswersEachLineBeforeTheNext) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work_);
+    process.start(QStringLiteral(ZINTRA_EXE), {QStringLiteral("--print"), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForStarted());
+
+    // Waits (at most long enough to call it stuck) for the answer to the line just written.
+    const auto answer = [&process]() -> QByteArray {
+        QByteArray line;
+        while (!line.endsWith('\n')) {
+            if (process.bytesAvailable() == 0 && !process.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "no answer before the next line; so far: " << line.toStdString();
+                return line;
+            }
+            line += process.read(1);
+        }
+        return line;
+    };
+    const struct {
+        QByteArray in;
+        QByteArray out;
+        QByteArray err = {};
+    } lines[] = {
+        {"# first a comment\n" + kGood.toUtf8() + "\n",
+         "http://media.example.com/vr/dir1/voice7.mp3\n"},
+        {"nonsense\r\n", "\n", "zintra: 표준 입력 3번째 줄: " + kMsgNotLinkTag + "\n"},
+        {QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fb.mp3\n")
+             .toUtf8(),
+         "http://media.example.com/vr/b.mp3\n"},
+    };
+    for (const auto& line : lines) {
+        process.write(line.in);
+        ASSERT_TRUE(process.waitForBytesWritten(30000));
+        EXPECT_EQ(answer(), line.out);
+        if (!line.err.isEmpty()) {
+            process.setReadChannel(QProcess::StandardError);
+            EXPECT_EQ(answer(), line.err);
+            process.setReadChannel(QProcess::StandardOutput);
+        }
+    }
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardOutput(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, ::testing::ValuesIn(kCases),

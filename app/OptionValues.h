@@ -1,0 +1,21 @@
+// The values the command line's options take: counts, seconds and sizes, read strictly, so
+// that a mistyped value is refused instead of read as something else.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zintra {
+
+// A whole number, as --jobs has always taken it: spaces around it and a sign are allowed.
+std::optional<int> ParseCount(std::string_view text);
+
+// Seconds with an optional fraction ("30", "0.5"), to the millisecond; no sign.
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text);
+
+// Bytes, or with K, M or G (either case) for 1024, 1024² or 1024³ of them ("4096", "500M").
+std::optional<std::int64_t> ParseSize(std::string_view text);
+
+}  // namespace zintra

@@ -1,0 +1,175 @@
+#include "app/Terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "app/Utf8Text.h"
+#include "link/DownloadCommand.h"
+#include "link/Utf8.h"
+
+namespace zintra {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool TurnsTextAround(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool TerminalObeys(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || TurnsTextAround(c);
+}
+
+}  // namespace
+
+std::string WrapWords(std::string_view text, std::size_t indent, std::size_t width) {
+    std::string out;
+    std::size_t column = indent;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find(' ');
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!first && column + 1 + word.size() > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out;
+}
+
+std::string ExitStatusHelp() {
+    std::string text = "Exit status:\n";
+    for (const ExitStatusMeaning& row : kExitStatusTable) {
+        std::string status = "  " + std::to_string(row.status);
+        status.resize(6, ' ');
+        text += status + WrapWords(row.meaning, status.size(), kHelpColumns) + "\n";
+    }
+    return text;
+}
+
+std::string EscapeForTerminal(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    // Runs of well-formed text get the same escapes as the window's messages.
+    std::size_t runStart = 0;
+    const auto endRun = [&](std::size_t at) {
+        if (at > runStart) {
+            out += WideToUtf8(
+                EscapeControlCharacters(TextFromUtf8(utf8.substr(runStart, at - runStart))));
+        }
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(utf8, at, c);
+        if (length == 0) {
+            endRun(at);
+            const auto byte = static_cast<unsigned char>(utf8[at]);
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            runStart = ++at;
+        } else if (TurnsTextAround(c)) {
+            endRun(at);
+            out += {'\\',
+                    'u',
+                    kHex[(c >> 12) & 0xF],
+                    kHex[(c >> 8) & 0xF],
+                    kHex[(c >> 4) & 0xF],
+                    kHex[c & 0xF]};
+            runStart = at += length;
+        } else {
+            at += length;
+        }
+    }
+    endRun(utf8.size());
+    return out;
+}
+
+std::string PrintedAddressLine(std::string_view bytes) {
+    std::string line;
+    line.reserve(bytes.size() + 1);
+    const auto encode = [&line](unsigned char byte) {
+        line += {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+    };
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        // Most of an address is ASCII, which needs no decoding.
+        if (byte < 0x80) {
+            if (byte <= 0x20 || byte == 0x7F) {
+                encode(byte);
+            } else {
+                line += static_cast<char>(byte);
+            }
+            ++at;
+            continue;
+        }
+        // A byte that is not part of well-formed UTF-8 is encoded as well, as the NUL c stays.
+        char32_t c = 0;
+        const std::size_t length = std::max<std::size_t>(DecodeUtf8(bytes, at, c), 1);
+        if (TerminalObeys(c)) {
+            for (std::size_t i = at; i < at + length; ++i) {
+                encode(static_cast<unsigned char>(bytes[i]));
+            }
+        } else {
+            line.append(bytes.substr(at, length));
+        }
+        at += length;
+    }
+    line += '\n';
+    return line;
+}
+
+std::string EscapeForTerminal(const Text& text) {
+    return EscapeForTerminal(WideToUtf8(text));
+}
+
+std::string MessageLine(std::string_view program, std::string_view message) {
+    std::string joined(message);
+    for (char& c : joined) {
+        if (c == '\n') {
+            c = ' ';
+        }
+    }
+    return EscapeForTerminal(program) + ": " + EscapeForTerminal(joined);
+}
+
+std::string MessageLine(std::string_view program, const Text& message) {
+    return MessageLine(program, WideToUtf8(message));
+}
+
+void ShowError(std::string_view program, std::string_view message) {
+    WriteAll(stderr, MessageLine(program, message) + "\n");
+}
+
+void ShowError(std::string_view program, const Text& message) {
+    ShowError(program, WideToUtf8(message));
+}
+
+int WriteAll(std::FILE* stream, std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
+        std::fflush(stream) != 0) {
+        return errno != 0 ? errno : EIO;
+    }
+    return 0;
+}
+
+int WriteOutput(std::string_view program, std::string_view bytes) {
+    if (const int error = WriteAll(stdout, bytes); error != 0) {
+        ShowError(program,
+                  std::string("표준 출력에 쓰지 못했습니다.\n이유: ") + std::strerror(error));
+        return kExitOutputError;
+    }
+    return kExitDone;
+}
+
+}  // namespace zintra

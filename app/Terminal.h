@@ -1,0 +1,79 @@
+// Everything the command line sends to a terminal passes here: one way of showing what a terminal
+// would obey, one form of message line, and the one list of exit statuses that scripts rely on.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "link/TextOps.h"
+
+namespace zintra {
+
+enum ExitStatus : int {
+    kExitDone = 0,
+    kExitBadAddress = 2,
+    kExitNotWritten = 3,
+    kExitNotOpened = 4,
+    kExitSaveFailed = 5,
+    kExitUsage = 64,        // the usual status for a misused command line
+    kExitOutputError = 74,  // standard output could not take what was asked for
+};
+
+struct ExitStatusMeaning {
+    ExitStatus status;
+    std::string_view meaning;
+};
+
+// What each status means, in the words --help gives them.
+inline constexpr ExitStatusMeaning kExitStatusTable[] = {
+    {kExitDone,
+     "done: the page was written (and opened, unless --no-open), the address or help was "
+     "printed, or every recording was saved or was already there"},
+    {kExitBadAddress, "the address is empty or is not a link-tag address"},
+    {kExitNotWritten, "the page could not be written"},
+    {kExitNotOpened, "the page was written but could not be opened"},
+    {kExitSaveFailed, "--save: some recording could not be saved"},
+    {kExitUsage, "the command line could not be understood"},
+    {kExitOutputError, "standard output could not be written (--print, --help, --version)"},
+};
+
+// Words wrapped to lines of at most width columns, every line after the first indented; help
+// texts are laid out for a terminal of 80 columns.
+inline constexpr std::size_t kHelpColumns = 79;
+std::string WrapWords(std::string_view text, std::size_t indent, std::size_t width);
+
+// "Exit status:" and one line (or more, wrapped to 79 columns) per status of the table.
+std::string ExitStatusHelp();
+
+// The text with nothing left in it that a terminal obeys: C0 controls and DEL as \x1B, C1
+// controls as \u009B, the marks that turn text around (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069) as \u202E, and each byte that is not part of well-formed UTF-8 as \xFF. What
+// comes out is printable UTF-8 on one line.
+std::string EscapeForTerminal(std::string_view utf8);
+std::string EscapeForTerminal(const Text& text);
+
+// An address (UTF-8) as --print writes it, ended by a line end: spaces and what a terminal would
+// obey (what EscapeForTerminal escapes) percent-encoded byte by byte, as in the page's link
+// ("%20", "%1B", "%C2%9B", "%E2%80%AE", "%FF"), so that nothing in it can split the line, drive
+// the terminal or turn the line around; everything else is the address's UTF-8 as it is.
+std::string PrintedAddressLine(std::string_view address);
+
+// "PROGRAM: MESSAGE", without a line end: the message's own line breaks become spaces, so that
+// scripts read one line per message, and the program's name and the message are escaped.
+std::string MessageLine(std::string_view program, std::string_view message);
+std::string MessageLine(std::string_view program, const Text& message);
+
+// The message line on standard error, ended and flushed.
+void ShowError(std::string_view program, std::string_view message);
+void ShowError(std::string_view program, const Text& message);
+
+// Writes and flushes; gives 0, or the errno of the write that failed.
+int WriteAll(std::FILE* stream, std::string_view bytes);
+
+// Standard output is what a script reads; when it cannot take everything (a closed pipe, a full
+// disk) the script learns so from the status: kExitDone, or kExitOutputError after a message.
+int WriteOutput(std::string_view program, std::string_view bytes);
+
+}  // namespace zintra

@@ -1,0 +1,369 @@
+// What the command line lets reach a terminal, and how it reads its own command line and input:
+// the escaper, the message line, the exit statuses behind --help, the option parser and its
+// values, the address lines of standard input and the program's name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/AddressLines.h"
+#include "app/OptionParser.h"
+#include "app/OptionValues.h"
+#include "app/Terminal.h"
+#include "app/Utf8Text.h"
+#include "platform/ConsoleApp.h"
+
+namespace zintra {
+namespace {
+
+// Bytes no terminal may see from the program: ESC and the other C0 controls, DEL, the C1
+// controls as UTF-8, and the marks that turn text around.
+::testing::AssertionResult NothingATerminalObeys(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        const auto next = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if (b < 0x20 || b == 0x7F || (b == 0xC2 && next >= 0x80 && next <= 0x9F) ||
+            bytes.compare(i, 3, "\xE2\x80\xAE") == 0 || bytes.compare(i, 3, "\xE2\x81\xA6") == 0) {
+            return ::testing::AssertionFailure() << "byte " << i << " of [" << bytes << "]";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Terminal, EscapesWhatATerminalWouldObeyAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", "http://a/b?c=d%2F", "http://a/b?c=d%2F"},
+        {"Hangul and a backslash stay", "작업 \\ 폴더", "작업 \\ 폴더"},
+        {"four-byte character stays", "\xF0\x9F\x8E\xB5", "\xF0\x9F\x8E\xB5"},
+        {"ESC", "red\x1B[31m", "red\\x1B[31m"},
+        {"line feed, carriage return, tab", "a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d"},
+        {"NUL", std::string("a\0b", 3), "a\\x00b"},
+        {"DEL", "a\x7F", "a\\x7F"},
+        {"C1 CSI as UTF-8",
+         "a\xC2\x9B"
+         "2J",
+         "a\\u009B2J"},
+        {"C1 NEL and its last", "\xC2\x85\xC2\x9F\xC2\xA0", "\\u0085\\u009F\xC2\xA0"},
+        {"CSI as a lone byte",
+         "a\x9B"
+         "2J",
+         "a\\x9B2J"},
+        {"right-to-left override",
+         "abc\xE2\x80\xAE"
+         "gpj.exe",
+         "abc\\u202Egpj.exe"},
+        {"every direction mark",
+         "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD"
+         "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+         "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"},
+        {"neighbours of the marks stay", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xAA",
+         "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xAA"},
+        {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
+        {"encoded surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        {"cut short at the end", "a\xE2\x80", "a\\xE2\\x80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"not UTF-8 at all", "dir\xFF", "dir\\xFF"},
+    };
+    for (const Case& c : cases) {
+        const std::string escaped = EscapeForTerminal(c.in);
+        EXPECT_EQ(escaped, c.out) << c.name;
+        EXPECT_TRUE(NothingATerminalObeys(escaped)) << c.name;
+        // Escaping what is escaped changes nothing: a message may pass twice.
+        EXPECT_EQ(EscapeForTerminal(escaped), escaped) << c.name;
+    }
+}
+
+TEST(Terminal, EscapesTextTheSameWay) {
+    EXPECT_EQ(EscapeForTerminal(Text(u"a\u001B\u009B\u202E\uAC00")), "a\\x1B\\u009B\\u202E가");
+    // An unpaired surrogate cannot reach the terminal either.
+    EXPECT_EQ(EscapeForTerminal(Text{u'a', char16_t{0xD800}}), "a\xEF\xBF\xBD");
+}
+
+TEST(Terminal, PrintedAddressLineEncodesWhatATerminalWouldObey) {
+    struct Case {
+        std::string address;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"http://m/vr/a.mp3", "http://m/vr/a.mp3\n"},
+        {"http://m/vr/\xEA\xB0\x80 b.mp3", "http://m/vr/\xEA\xB0\x80%20b.mp3\n"},
+        {"a\nb\tc\x1B[31md\x7F", "a%0Ab%09c%1B[31md%7F\n"},
+        {"a\xC2\x9B\xC2\xA0", "a%C2%9B\xC2\xA0\n"},
+        {"abc\xE2\x80\xAEgpj.mp3", "abc%E2%80%AEgpj.mp3\n"},
+        {"\xE2\x81\xA6\xD8\x9C", "%E2%81%A6%D8%9C\n"},
+        {std::string("a\0b\xFF", 4), "a%00b%FF\n"},
+        {"", "\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = PrintedAddressLine(c.address);
+        EXPECT_EQ(line, c.line);
+        EXPECT_TRUE(NothingATerminalObeys(line.substr(0, line.size() - 1)));
+    }
+}
+
+TEST(Terminal, MessageLineIsOneLineWithTheNameAndTheMessageEscaped) {
+    struct Case {
+        std::string program;
+        std::string message;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"zintra", "빈칸입니다.", "zintra: 빈칸입니다."},
+        // The message's own lines are joined; a line break that is data was escaped before.
+        {"zintra", "첫 줄\n경로: " + EscapeForTerminal("a\nb"), "zintra: 첫 줄 경로: a\\x0Ab"},
+        {"na\x1B[2J\n\xE2\x80\xAEme", "x", "na\\x1B[2J\\x0A\\u202Eme: x"},
+        {"zintra", "a\x1B]0;title\x07", "zintra: a\\x1B]0;title\\x07"},
+        {"zintra", "\xC2\x9B\xE2\x80\xAE\x9B", "zintra: \\u009B\\u202E\\x9B"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = MessageLine(c.program, c.message);
+        EXPECT_EQ(line, c.line);
+        EXPECT_TRUE(NothingATerminalObeys(line));
+    }
+    EXPECT_EQ(MessageLine("p", Text(u"a\nb\u001B")), "p: a b\\x1B");
+}
+
+TEST(Terminal, ExitStatusHelpIsMadeFromTheTable) {
+    const std::string help = ExitStatusHelp();
+    EXPECT_TRUE(help.starts_with("Exit status:\n")) << help;
+    std::set<int> statuses;
+    for (const ExitStatusMeaning& row : kExitStatusTable) {
+        statuses.insert(row.status);
+        const std::string number = std::to_string(row.status);
+        const std::string start = "\n  " + number + std::string(4 - number.size(), ' ');
+        const std::size_t at = help.find(start);
+        ASSERT_NE(at, std::string::npos) << number << " in\n" << help;
+        // Its meaning follows, perhaps wrapped: the first words are on its line.
+        const std::string firstWords(row.meaning.substr(0, row.meaning.find(' ', 20)));
+        EXPECT_EQ(help.compare(at + start.size(), firstWords.size(), firstWords), 0) << help;
+    }
+    EXPECT_EQ(statuses, (std::set<int>{0, 2, 3, 4, 5, 64, 74}));
+    std::size_t lineStart = 0;
+    for (std::size_t end = help.find('\n'); end != std::string::npos;
+         lineStart = end + 1, end = help.find('\n', lineStart)) {
+        EXPECT_LE(end - lineStart, kHelpColumns) << help.substr(lineStart, end - lineStart);
+    }
+}
+
+TEST(Terminal, WritesAllOrSaysWhyNot) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(WriteAll(file, "one\n"), 0);
+    std::rewind(file);
+    char buffer[8] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, file), 4u);
+    EXPECT_EQ(std::string(buffer), "one\n");
+    std::fclose(file);
+
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(WriteAll(full, "one\n"), ENOSPC);
+    std::fclose(full);
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> args;  // after the program
+    bool ok;
+    std::string error;
+    std::vector<std::string> set = {};
+    std::vector<std::pair<std::string, std::string>> values = {};
+    std::vector<std::string> positional = {};
+};
+
+TEST(OptionParser, ReadsLongOptionsTheWayTheCommandLineAlwaysHas) {
+    const ParseCase cases[] = {
+        {"nothing", {}, true, ""},
+        {"address", {"http://x"}, true, "", {}, {}, {"http://x"}},
+        {"dash is an address", {"--print", "-"}, true, "", {"print"}, {}, {"-"}},
+        {"empty address", {""}, true, "", {}, {}, {""}},
+        {"value after", {"--jobs", "3", "a"}, true, "", {"jobs"}, {{"jobs", "3"}}, {"a"}},
+        {"value with =", {"--jobs=4", "a"}, true, "", {"jobs"}, {{"jobs", "4"}}, {"a"}},
+        {"empty value", {"--output=", "a"}, true, "", {"output"}, {{"output", ""}}, {"a"}},
+        {"last value counts", {"--jobs", "3", "--jobs=5"}, true, "", {"jobs"}, {{"jobs", "5"}}},
+        {"next argument is the value whatever it is",
+         {"--output", "--save"},
+         true,
+         "",
+         {"output"},
+         {{"output", "--save"}}},
+        {"single dash word",
+         {"-no-open", "-jobs=2"},
+         true,
+         "",
+         {"no-open", "jobs"},
+         {{"jobs", "2"}}},
+        {"short names", {"-h", "--v"}, true, "", {"help", "version"}},
+        {"double dash ends options", {"--", "--save", "-x"}, true, "", {}, {}, {"--save", "-x"}},
+        {"unknown", {"--bogus", "a"}, false, "Unknown option 'bogus'."},
+        {"single dash word unknown", {"-style", "fusion"}, false, "Unknown option 'style'."},
+        {"unknown with a value", {"--bo=x"}, false, "Unknown option 'bo'."},
+        {"several unknown", {"--a", "-b", "--=c"}, false, "Unknown options: a, b, ."},
+        {"missing value", {"a", "--jobs"}, false, "Missing value after '--jobs'."},
+        {"missing value, single dash", {"-output"}, false, "Missing value after '-output'."},
+        {"value for a flag", {"--force=yes"}, false, "Unexpected value after '--force'."},
+        {"a value error wins over unknown options",
+         {"--x", "--force=1"},
+         false,
+         "Unexpected value after '--force'."},
+    };
+    for (const ParseCase& c : cases) {
+        OptionParser parser({{{"h", "help"}, "", "help"},
+                             {{"v", "version"}, "", "version"},
+                             {{"no-open"}, "", "n"},
+                             {{"print"}, "", "p"},
+                             {{"save"}, "", "s"},
+                             {{"output"}, "DIR", "o"},
+                             {{"jobs"}, "N", "j"},
+                             {{"force"}, "", "f"}});
+        std::vector<std::string> args{"zintra"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(parser.Parse(args), c.ok) << c.name;
+        EXPECT_EQ(parser.ErrorText(), c.error) << c.name;
+        if (!c.ok) {
+            continue;
+        }
+        for (const char* name :
+             {"help", "version", "no-open", "print", "save", "output", "jobs", "force"}) {
+            const bool expected =
+                std::find(c.set.begin(), c.set.end(), std::string(name)) != c.set.end();
+            EXPECT_EQ(parser.IsSet(name), expected) << c.name << ": " << name;
+        }
+        for (const auto& [name, value] : c.values) {
+            EXPECT_EQ(parser.Value(name), value) << c.name << ": " << name;
+        }
+        EXPECT_EQ(parser.Positional(), c.positional) << c.name;
+    }
+}
+
+TEST(OptionParser, ListsItsOptionsInOneColumn) {
+    OptionParser parser({{{"h", "help"}, "", "Displays help."},
+                         {{"hidden"}, "", "Not listed.", false},
+                         {{"max-size"},
+                          "SIZE",
+                          "The largest recording taken, in bytes or with K, M or G; a long "
+                          "description that has to be wrapped."}});
+    EXPECT_EQ(parser.OptionsHelp(),
+              "Options:\n"
+              "  -h, --help         Displays help.\n"
+              "  --max-size <SIZE>  The largest recording taken, in bytes or with K, M or G; a\n"
+              "                     long description that has to be wrapped.\n");
+}
+
+TEST(OptionValues, CountsSecondsAndSizes) {
+    EXPECT_EQ(ParseCount("3"), 3);
+    EXPECT_EQ(ParseCount(" 3 "), 3);
+    EXPECT_EQ(ParseCount("+3"), 3);
+    EXPECT_EQ(ParseCount("-0"), 0);
+    EXPECT_EQ(ParseCount("-2"), -2);
+    EXPECT_EQ(ParseCount("2147483647"), 2147483647);
+    for (const char* bad :
+         {"", " ", "two", "3x", "0x3", "+", "2147483648", "9999999999999999999", "3 4", "٣"}) {
+        EXPECT_EQ(ParseCount(bad), std::nullopt) << bad;
+    }
+
+    using std::chrono::milliseconds;
+    EXPECT_EQ(ParseSeconds("30"), milliseconds{30000});
+    EXPECT_EQ(ParseSeconds("0"), milliseconds{0});
+    EXPECT_EQ(ParseSeconds("0.5"), milliseconds{500});
+    EXPECT_EQ(ParseSeconds("1.25"), milliseconds{1250});
+    EXPECT_EQ(ParseSeconds("0.0015"), milliseconds{2});
+    EXPECT_EQ(ParseSeconds("0.0014999"), milliseconds{1});
+    for (const char* bad : {"", "-1", "+1", "1.", ".5", "1e3", "1,5", "1s", "inf", " 1"}) {
+        EXPECT_EQ(ParseSeconds(bad), std::nullopt) << bad;
+    }
+
+    EXPECT_EQ(ParseSize("4096"), 4096);
+    EXPECT_EQ(ParseSize("1K"), 1024);
+    EXPECT_EQ(ParseSize("1k"), 1024);
+    EXPECT_EQ(ParseSize("500M"), std::int64_t{500} << 20);
+    EXPECT_EQ(ParseSize("2G"), std::int64_t{2} << 30);
+    EXPECT_EQ(ParseSize("0"), 0);
+    for (const char* bad : {"", "K", "1KB", "1T", "-1", "1.5G", " 1", "9223372036854775807K",
+                            "99999999999999999999"}) {
+        EXPECT_EQ(ParseSize(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(Utf8Text, ReadsUtf8AndReplacesWhatIsNot) {
+    EXPECT_EQ(TextFromUtf8("a\xEA\xB0\x80"), Text(u"a\uAC00"));
+    EXPECT_EQ(TextFromUtf8("\xF0\x9F\x8E\xB5"), (Text{char16_t{0xD83C}, char16_t{0xDFB5}}));
+    EXPECT_EQ(TextFromUtf8("a\xFF"
+                           "b"),
+              Text(u"a\uFFFDb"));
+    EXPECT_EQ(TextFromUtf8("\xC0\xAF"), Text(u"\uFFFD\uFFFD"));
+    EXPECT_EQ(TextFromUtf8("\xE2\x80"), Text(u"\uFFFD\uFFFD"));
+    EXPECT_EQ(TextFromUtf8(std::string("\0", 1)), Text(1, u'\0'));
+}
+
+// Lines from a stream: numbered as they stand, blank lines and comments skipped, Windows line
+// ends taken, a last line without its line end kept.
+TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::string input("# list\nhttp://a\r\n\n  \t \nnot\xFF\n#\n\r\n se\0cond \nhttp://last",
+                            53);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    std::rewind(file);
+    AddressLineReader reader(file);
+    std::vector<std::pair<int, Text>> lines;
+    while (std::optional<AddressLine> line = reader.Next()) {
+        lines.emplace_back(line->number, line->text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::pair<int, Text>>{{2, u"http://a"},
+                                                        {5, u"not\uFFFD"},
+                                                        {8, Text(u" se\0cond ", 9)},
+                                                        {9, u"http://last"}}));
+    EXPECT_EQ(reader.Next(), std::nullopt);
+    std::rewind(file);
+    EXPECT_EQ(ReadAddressLines(file).size(), 4u);
+    std::fclose(file);
+
+    // Lines longer than the reader's chunk, and lines that end right at its edge.
+    std::FILE* longLines = std::tmpfile();
+    ASSERT_NE(longLines, nullptr);
+    std::vector<std::string> written;
+    for (const std::size_t size : {65534u, 65535u, 65536u, 65537u, 200000u, 1u, 131071u}) {
+        std::string line(size, 'x');
+        line[size / 2] = '\0';
+        written.push_back(line);
+        line += '\n';
+        ASSERT_EQ(std::fwrite(line.data(), 1, line.size(), longLines), line.size());
+    }
+    std::rewind(longLines);
+    const std::vector<AddressLine> read = ReadAddressLines(longLines);
+    ASSERT_EQ(read.size(), written.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].text, TextFromUtf8(written[i])) << i;
+        EXPECT_EQ(read[i].number, static_cast<int>(i) + 1);
+    }
+    std::fclose(longLines);
+    EXPECT_EQ(LinePlace(12), u"표준 입력 12번째 줄: ");
+}
+
+TEST(ConsoleApp, NamesTheProgramAfterItsExecutable) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"zintra", "zintra"},  {"/usr/bin/zintra", "zintra"},
+        {"./other", "other"},  {"bin/zintra.exe", "zintra"},
+        {"a.b.c", "a.b"},      {"", "zintra"},
+        {"/", "zintra"},       {"dir/", "zintra"},
+        {".hidden", "zintra"}, {"red\x1B[31m", "red\x1B[31m"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::AppNameFromExecutable(c.path, "zintra"), c.name) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace zintra
