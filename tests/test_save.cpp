@@ -83,8 +83,6 @@ protected:
               "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"}) {
             env.remove(QString::fromLatin1(name));
         }
-        // Retries come quickly here; their number and their order are what is checked.
-        env.insert(QStringLiteral("ZINTRA_RETRY_PAUSE_MS"), QStringLiteral("20"));
         for (const QString& setting : extra) {
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         }
@@ -195,7 +193,9 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-const QStringList kSaveToOut = {QStringLiteral("--save"), QStringLiteral("--output"),
+// Retries come quickly here; their number and their order are what is checked.
+const QStringList kSaveToOut = {QStringLiteral("--save"), QStringLiteral("--retry-pause"),
+                                QStringLiteral("0.02"), QStringLiteral("--output"),
                                 QStringLiteral("@OUT@")};
 
 QStringList SaveArgs(const QStringList& more) {
@@ -244,19 +244,17 @@ const TransferCase kTransfers[] = {
      .ranges = QStringList(6, QString())},
     {.name = "StalledServerTimesOutAndResumes",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall:1000", "ok"})}},
-     .args = SaveArgs({kGood}),
+     .args = SaveArgs({QStringLiteral("--timeout"), QStringLiteral("0.7"), kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")},
-     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=700")}},
+     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")}},
     {.name = "SilentServerTimesOut",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall-headers"})}},
-     .args = SaveArgs({kGood}),
+     .args = SaveArgs({QStringLiteral("--timeout"), QStringLiteral("0.3"), kGood}),
      .status = 5,
      .files = {},
      .errHas = {"시간 초과"},
-     .ranges = QStringList(6, QString()),
-     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=300")}},
+     .ranges = QStringList(6, QString())},
     {.name = "WrongContentLengthLeavesNoFile",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"length:+1000"})}},
      .args = SaveArgs({kGood}),
@@ -668,15 +666,14 @@ TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
         const QByteArray address = Address(piece).toUtf8();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::setenv("ZINTRA_RETRY_PAUSE_MS", "20", 1);
             ::unsetenv("DISPLAY");
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDERR_FILENO);
             if (::chdir(QFile::encodeName(work_).constData()) != 0) {
                 ::_exit(120);
             }
-            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--output",
-                    out.constData(), address.constData(), static_cast<char*>(nullptr));
+            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--retry-pause", "0.02",
+                    "--output", out.constData(), address.constData(), static_cast<char*>(nullptr));
             ::_exit(121);
         }
         int status = 0;
