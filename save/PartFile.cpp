@@ -98,7 +98,15 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
                 0644);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
-            return Failed(errno);
+            const int error = errno;
+            // A pipe without a reader refuses a non-blocking writer (ENXIO): name it for what it
+            // is.
+            struct stat there {};
+            if (calls_.FstatAt(directory, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
+                return Opened::kNotAFile;
+            }
+            return Failed(error);
         }
         struct stat info {};
         if (calls_.Fstat(fd, &info) != 0) {

@@ -3,10 +3,13 @@
 // exchange is the request the policy makes, what the server answers, and the step that ends it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "save/SaveNames.h"
+#include "save/SaveQueue.h"
 #include "save/TransferPolicy.h"
 #include "save/Url.h"
 
@@ -489,6 +492,76 @@ TEST(PolicyKept, ChangesAreReportedOnce) {
     EXPECT_FALSE(policy.TakeKeptChange());
     EXPECT_EQ(policy.Total(), 300);
     EXPECT_EQ(policy.Validator(), "\"v1\"");
+}
+
+// A batch's names: each address one of its own, the same at every run.
+TEST(SaveNames, EachAddressANameOfItsOwn) {
+    NameBook book;
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    EXPECT_EQ(book.Reserve("http://m/b/voice7.mp3", "voice7.mp3"), "voice7 (2).mp3");
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    // A name that another address has as its own is not handed out again.
+    EXPECT_EQ(book.Reserve("http://m/c/voice7 (3).mp3", "voice7 (3).mp3"), "voice7 (3).mp3");
+    EXPECT_EQ(book.Reserve("http://m/d/voice7.mp3", "voice7.mp3"), "voice7 (4).mp3");
+    // Found taken on disk by a file from elsewhere: the next one no address of the batch has.
+    EXPECT_EQ(book.Another("http://m/a/voice7.mp3", "voice7.mp3"), "voice7 (5).mp3");
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7 (5).mp3");
+    EXPECT_EQ(book.Reserve("http://m/x", "noextension"), "noextension");
+    EXPECT_EQ(book.Reserve("http://m/y", "noextension"), "noextension (2)");
+
+    NameBook again;
+    EXPECT_EQ(again.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    EXPECT_EQ(again.Reserve("http://m/b/voice7.mp3", "voice7.mp3"), "voice7 (2).mp3");
+}
+
+TEST(SaveNames, NumberedNamesStayWithinTheLimit) {
+    std::string stem;
+    for (int i = 0; i < 65; ++i) {
+        stem += "\xEA\xB0\x80";  // 가: three bytes
+    }
+    const std::string name = stem + ".mp3";  // 199 bytes
+    const std::string numbered = NumberedName(name, 12);
+    EXPECT_LE(numbered.size(), 200u);
+    EXPECT_TRUE(numbered.ends_with(" (12).mp3")) << numbered;
+    EXPECT_EQ((numbered.size() - std::string(" (12).mp3").size()) % 3, 0u)
+        << "cut inside a character";
+}
+
+// Many addresses under one name take turns, and each step costs the same however many wait.
+TEST(SaveQueue, ManyUnderOneNameTakeTurnsInLinearWork) {
+    constexpr std::size_t kJobs = 40000;
+    SaveQueue queue;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+        queue.Add(i, "voice7.mp3");
+    }
+    queue.Add(kJobs, "other.mp3");
+    std::vector<std::size_t> started;
+    std::vector<std::size_t> running;
+    while (started.size() < kJobs + 1) {
+        while (running.size() < 8) {
+            const auto next = queue.Next();
+            if (!next) {
+                break;
+            }
+            running.push_back(*next);
+            started.push_back(*next);
+        }
+        ASSERT_FALSE(running.empty());
+        // Never two of one name at once.
+        EXPECT_LE(
+            std::count_if(running.begin(), running.end(), [](std::size_t j) { return j < kJobs; }),
+            1);
+        const std::size_t done = running.front();
+        running.erase(running.begin());
+        queue.Finished(done < kJobs ? "voice7.mp3" : "other.mp3");
+    }
+    EXPECT_EQ(started[0], 0u);
+    EXPECT_EQ(started[1], kJobs) << "a job of another name does not wait behind them";
+    for (std::size_t i = 2; i < started.size(); ++i) {
+        ASSERT_EQ(started[i], i - 1);
+    }
+    EXPECT_FALSE(queue.Next().has_value());
+    EXPECT_LE(queue.Looked(), 3 * (kJobs + 1));
 }
 
 TEST(Url, ResolvesReferences) {

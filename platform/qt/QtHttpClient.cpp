@@ -85,6 +85,23 @@ private:
         if (!status.isValid() || headSent_) {
             return;
         }
+        if (status.toInt() < 200) {
+            // Qt takes an interim answer (103 Early Hints, say) for the whole one and would read
+            // the real one as the answer to the next request on the connection: the connection
+            // goes, and the caller tries again.
+            const std::shared_ptr<bool> alive = alive_;
+            HttpHead interim;
+            interim.status = status.toInt();
+            handlers_.head(interim);
+            if (Gone(alive)) {
+                return;
+            }
+            Stop();
+            handlers_.end(HttpEnd::kDropped, "the server sent an interim answer (" +
+                                                 std::to_string(interim.status) +
+                                                 ") that this client cannot pass over");
+            return;
+        }
         headSent_ = true;
         HttpHead head;
         head.status = status.toInt();
