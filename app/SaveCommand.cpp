@@ -1,37 +1,35 @@
 #include "app/SaveCommand.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <deque>
-#include <list>
+#include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QList>
-#include <QSet>
-#include <QTimer>
 
 #include "app/AddressLines.h"
 #include "app/SaveProgress.h"
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
-#include "link/ByteCount.h"
 #include "link/DownloadCommand.h"
-#include "link/RecordingFetch.h"
+#include "link/SafeFileName.h"
+#include "link/Utf8.h"
+#include "platform/EventLoop.h"
+#include "save/FormatBytes.h"
+#include "save/RecordingFetch.h"
+#include "save/SaveNames.h"
+#include "save/SaveQueue.h"
 
 namespace zintra {
 
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawEvery{100};
-constexpr qint64 kRateWindowMs = 5000;
+constexpr std::int64_t kRateWindowMs = 5000;
 
 struct Entry {
     Text address;
@@ -41,9 +39,10 @@ struct Entry {
 struct Job {
     Entry entry;
     RecordingTarget target;
+    std::string queueName;  // the name it waits under
     std::unique_ptr<RecordingFetch> fetch;
-    QString note;
-    std::deque<std::pair<qint64, qint64>> samples;  // (ms, bytes) for the rate
+    std::string note;
+    std::deque<std::pair<std::int64_t, std::int64_t>> samples;  // (ms, bytes) for the rate
 };
 
 class SaveRun {
@@ -51,20 +50,23 @@ public:
     SaveRun(std::string program, const SaveOptions& options)
         : program_(std::move(program)),
           options_(options),
-          board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)) {}
+          board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)),
+          redraw_([this] { Redraw(); }),
+          reap_([this] { finishedFetches_.clear(); }) {}
 
     int Run(const std::vector<std::string>& arguments) {
         const std::vector<Entry> entries = Gather(arguments);
-        const QString folder = options_.folder.empty() ? QStringLiteral(".")
-                                                       : QFile::decodeName(options_.folder.c_str());
-        if (!QFileInfo(folder).isDir() && !QFileInfo(folder).exists() && !QDir().mkpath(folder)) {
-            Say("폴더를 만들지 못했습니다: " +
-                EscapeForTerminal(options_.folder.empty() ? "." : options_.folder));
+        const std::string folder = options_.folder.empty() ? std::string(".") : options_.folder;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error)) &&
+            !std::filesystem::create_directories(folder, error) && error) {
+            Say("폴더를 만들지 못했습니다: " + EscapeForTerminal(folder) + " (" + error.message() +
+                ")");
         }
-        const FetchTiming timing = FetchTiming::FromEnvironment();
+        limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
         for (const Entry& entry : entries) {
             if (const std::optional<Text> problem = AddressProblem(entry.address)) {
-                Report(entry, QString::fromStdU16String(*problem));
+                Report(entry, WideToUtf8(*problem));
                 ++bad_;
                 continue;
             }
@@ -72,31 +74,37 @@ public:
             job->entry = entry;
             job->target =
                 TargetForMediaAddress(DeriveMediaAddress(entry.address), folder, options_.force);
-            job->fetch = std::make_unique<RecordingFetch>(job->target, timing);
-            waiting_.push_back(job.get());
+            // Different addresses never share a file: each gets a name of its own.
+            const std::string ownName = job->target.fileName;
+            const std::string origin = job->target.origin;
+            job->target.fileName = names_.Reserve(origin, ownName);
+            job->target.anotherName = [this, origin, ownName] {
+                return names_.Another(origin, ownName);
+            };
+            job->queueName = job->target.fileName;
+            queue_.Add(jobs_.size(), job->queueName);
             jobs_.push_back(std::move(job));
         }
 
         if (!jobs_.empty()) {
-            clock_.start();
-            QTimer redraw;
+            start_ = std::chrono::steady_clock::now();
             if (board_.IsLive()) {
-                QObject::connect(&redraw, &QTimer::timeout, [this] { Redraw(); });
-                redraw.start(kRedrawEvery);
+                redraw_.Start(kRedrawEvery, true);
             }
             StartMore();
             if (finished_ < jobs_.size()) {
-                loop_.exec();
+                loop_.Run();
             }
+            redraw_.Stop();
             board_.Clear();
         }
 
-        QString summary =
-            QStringLiteral("저장 %1, 건너뜀 %2, 실패 %3").arg(saved_).arg(skipped_).arg(failed_);
+        std::string summary = "저장 " + std::to_string(saved_) + ", 건너뜀 " +
+                              std::to_string(skipped_) + ", 실패 " + std::to_string(failed_);
         if (bad_ > 0) {
-            summary += QStringLiteral(", 잘못된 주소 %1").arg(bad_);
+            summary += ", 잘못된 주소 " + std::to_string(bad_);
         }
-        Say(summary.toStdString());
+        Say(summary);
         if (failed_ > 0) {
             return kExitSaveFailed;
         }
@@ -121,12 +129,10 @@ private:
     }
 
     // "PROGRAM: MESSAGE", above the transfers' lines.
-    void Say(const std::string& message) {
-        board_.Print(QString::fromStdString(MessageLine(program_, message)));
-    }
+    void Say(const std::string& message) { board_.Print(MessageLine(program_, message)); }
 
     // "PROGRAM: [표준 입력 N번째 줄: ][ADDRESS: ]TEXT"
-    void Report(const Entry& entry, const QString& text) {
+    void Report(const Entry& entry, const std::string& text) {
         std::string line;
         if (entry.line > 0) {
             line += EscapeForTerminal(LinePlace(entry.line));
@@ -134,61 +140,57 @@ private:
         if (!entry.address.empty()) {
             line += EscapeForTerminal(entry.address) + ": ";
         }
-        Say(line + text.toStdString());
+        Say(line + text);
     }
 
     void StartMore() {
-        for (auto it = waiting_.begin();
-             it != waiting_.end() && active_.size() < static_cast<std::size_t>(options_.jobs);) {
-            Job* raw = *it;
-            // Two addresses that give the same name take turns: the second then finds the file
-            // the first saved.
-            if (busyNames_.contains(raw->target.fileName)) {
-                ++it;
-                continue;
+        while (active_.size() < static_cast<std::size_t>(options_.jobs)) {
+            const std::optional<std::size_t> next = queue_.Next();
+            if (!next) {
+                return;
             }
-            it = waiting_.erase(it);
-            active_.push_back(raw);
-            busyNames_.insert(raw->target.fileName);
-            RecordingFetch* fetch = raw->fetch.get();
-            QObject::connect(fetch, &RecordingFetch::Finished, [this, raw] { OnFinished(*raw); });
-            QObject::connect(fetch, &RecordingFetch::Retrying, [this, raw](const QString& reason) {
-                raw->note = QStringLiteral("다시 시도 %1/%2: %3")
-                                .arg(raw->fetch->Retries())
-                                .arg(FetchTiming{}.pauses.size())
-                                .arg(reason);
-            });
-            QObject::connect(fetch, &RecordingFetch::Progress, [raw] { raw->note.clear(); });
-            fetch->Start();
+            Job* job = jobs_[*next].get();
+            active_.push_back(job);
+            FetchEvents events;
+            events.finished = [this, job] { OnFinished(*job); };
+            events.retrying = [this, job](const std::string& reason) {
+                job->note = "다시 시도 " + std::to_string(job->fetch->Retries()) + ": " + reason;
+            };
+            events.progress = [job] { job->note.clear(); };
+            job->fetch = std::make_unique<RecordingFetch>(job->target, limits_, std::move(events));
+            job->fetch->Start();
         }
     }
 
     void OnFinished(Job& job) {
         active_.erase(std::find(active_.begin(), active_.end(), &job));
         ++finished_;
-        busyNames_.remove(job.target.fileName);
+        queue_.Finished(job.queueName);
+        const RecordingFetch& fetch = *job.fetch;
         // A line break in the folder's name is shown as one, not joined into a space.
-        const QString path = QString::fromStdString(
-            EscapeForTerminal(QDir::toNativeSeparators(job.target.FinalPath()).toStdString()));
-        switch (job.fetch->GetState()) {
-            case RecordingFetch::State::Saved:
+        const std::string path = EscapeForTerminal(fetch.Target().FinalPath());
+        switch (fetch.GetState()) {
+            case FetchState::kSaved:
                 ++saved_;
-                Report(job.entry, QStringLiteral("저장했습니다: %1 (%2)")
-                                      .arg(path, FormatBytes(job.fetch->Received())));
+                Report(job.entry,
+                       "저장했습니다: " + path + " (" + FormatBytes(fetch.Received()) + ")");
                 break;
-            case RecordingFetch::State::AlreadySaved:
+            case FetchState::kAlreadySaved:
                 ++skipped_;
-                Report(job.entry, QStringLiteral("이미 저장되어 있어 건너뜁니다: %1").arg(path));
+                Report(job.entry, "이미 저장되어 있어 건너뜁니다: " + path);
                 break;
             default:
                 ++failed_;
-                Report(job.entry,
-                       QStringLiteral("저장하지 못했습니다: %1").arg(job.fetch->Reason()));
+                Report(job.entry, "저장하지 못했습니다: " + fetch.Reason());
                 break;
         }
+        // The transfer is done with; it goes once its own call has returned.
+        finishedFetches_.push_back(std::move(job.fetch));
+        reap_.Start(std::chrono::milliseconds(0));
+        job.samples.clear();
         StartMore();
         if (finished_ == jobs_.size()) {
-            loop_.quit();
+            loop_.Quit();
         } else {
             Redraw();
         }
@@ -198,7 +200,9 @@ private:
         if (!board_.IsLive()) {
             return;
         }
-        const qint64 now = clock_.elapsed();
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count();
         std::vector<TransferLine> lines;
         for (Job* job : active_) {
             const RecordingFetch& fetch = *job->fetch;
@@ -208,11 +212,11 @@ private:
                 samples.pop_front();
             }
             TransferLine line;
-            line.name = job->target.fileName;
+            line.name = fetch.Target().fileName;
             line.received = fetch.Received();
             line.total = fetch.Total();
             line.note = job->note;
-            const qint64 span = now - samples.front().first;
+            const std::int64_t span = now - samples.front().first;
             if (span > 0 && samples.back().second >= samples.front().second) {
                 line.bytesPerSecond =
                     static_cast<double>(samples.back().second - samples.front().second) * 1000.0 /
@@ -225,13 +229,17 @@ private:
 
     std::string program_;
     SaveOptions options_;
+    TransferLimits limits_;
     ProgressBoard board_;
+    NameBook names_;
+    SaveQueue queue_;
     std::vector<std::unique_ptr<Job>> jobs_;
-    std::list<Job*> waiting_;   // in the order given
     std::vector<Job*> active_;  // in the order started
-    QSet<QString> busyNames_;
-    QEventLoop loop_;
-    QElapsedTimer clock_;
+    std::vector<std::unique_ptr<RecordingFetch>> finishedFetches_;
+    platform::EventLoop loop_;
+    platform::Timer redraw_;
+    platform::Timer reap_;
+    std::chrono::steady_clock::time_point start_;
     std::size_t finished_ = 0;
     int saved_ = 0;
     int skipped_ = 0;

@@ -733,7 +733,7 @@ TEST_F(CommandLine, NothingATerminalObeysReachesItInAnyMode) {
          {QStringLiteral("--save"), QStringLiteral("--output"), fileName + QStringLiteral("/x"),
           badAddress},
          2,
-         {"폴더를 만들지 못했습니다: file" + kHostileShown + ".mp3/x\n"}},
+         {"폴더를 만들지 못했습니다: file" + kHostileShown + ".mp3/x (Not a directory)\n"}},
         {"SaveJobs",
          {QStringLiteral("--save"), QStringLiteral("--jobs"), QStringLiteral("9"), kGood},
          64,

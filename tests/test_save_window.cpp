@@ -56,14 +56,14 @@ protected:
         app.m_pMainWnd = &dlg;
         dlg.SetLinkPageSeams(&writer, &opener);
         const int port = server_->Port();
-        dlg.RecordingSaver().SetUrlSeam([port](const QUrl& url) {
-            QUrl local = url;
+        dlg.RecordingSaver().SetUrlSeam([port](const std::string& url) {
+            QUrl local = QUrl::fromEncoded(QByteArray::fromStdString(url));
             local.setHost(QStringLiteral("127.0.0.1"));
             local.setPort(port);
-            return local;
+            return local.toEncoded().toStdString();
         });
-        FetchTiming timing;
-        timing.pauses.fill(std::chrono::milliseconds(20));
+        TransferLimits timing;
+        timing.retryPause = std::chrono::milliseconds(20);
         dlg.RecordingSaver().SetTiming(timing);
         dlg.Create();
         QApplication::setActiveWindow(&dlg);

@@ -1,6 +1,7 @@
 #include "ui/SaveRecording.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -8,11 +9,11 @@
 #include <QTimer>
 
 #include "link/AddressConversion.h"
-#include "link/ByteCount.h"
 #include "link/DownloadCommand.h"
 #include "platform/FolderDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "save/FormatBytes.h"
 
 namespace zintra {
 
@@ -33,16 +34,21 @@ QString StartFolder() {
 // The window's figures of the transfer. Driven by a timer rather than by the transfer's own
 // signals: a modal progress window runs the event loop whenever its value changes, and the
 // transfer must not be called back into while it is handling its data.
+QString Bytes(std::int64_t n) {
+    return QString::fromStdString(FormatBytes(n));
+}
+
 void ShowProgress(QProgressDialog& progress, const RecordingFetch& fetch, const QString& note) {
-    QString text = QStringLiteral("녹음 파일을 받고 있습니다.\n%1\n").arg(fetch.Target().fileName);
+    QString text = QStringLiteral("녹음 파일을 받고 있습니다.\n%1\n")
+                       .arg(QFile::decodeName(QByteArray::fromStdString(fetch.Target().fileName)));
     if (!note.isEmpty()) {
         text += QStringLiteral("다시 시도하는 중: ") + note;
     } else if (fetch.Total() > 0) {
-        text += FormatBytes(fetch.Received()) + QStringLiteral(" / ") + FormatBytes(fetch.Total());
+        text += Bytes(fetch.Received()) + QStringLiteral(" / ") + Bytes(fetch.Total());
         progress.setMaximum(1000);
         progress.setValue(static_cast<int>(fetch.Received() * 1000 / fetch.Total()));
     } else {
-        text += FormatBytes(fetch.Received());
+        text += Bytes(fetch.Received());
     }
     progress.setLabelText(text);
 }
@@ -71,12 +77,14 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     const QString folder = picker.GetFolderPath();
     Settings().setValue(QString::fromLatin1(kLastSaveFolderKey), folder);
 
-    RecordingTarget target = TargetForMediaAddress(DeriveMediaAddress(address), folder, false);
+    RecordingTarget target = TargetForMediaAddress(DeriveMediaAddress(address),
+                                                   QFile::encodeName(folder).toStdString(), false);
     if (urlSeam_) {
         target.url = urlSeam_(target.url);
     }
-    const QString path = QDir::toNativeSeparators(target.FinalPath());
-    const QFileInfo existing(target.FinalPath());
+    const QString finalPath = QFile::decodeName(QByteArray::fromStdString(target.FinalPath()));
+    const QString path = QDir::toNativeSeparators(finalPath);
+    const QFileInfo existing(finalPath);
     if (existing.exists() || existing.isSymLink()) {
         if (platform::AfxMessageBox(
                 QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: %1")
@@ -87,8 +95,13 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         target.replace = true;
     }
 
-    RecordingFetch fetch(target, timing_);
     QProgressDialog progress(owner_);
+    QString note;
+    FetchEvents events;
+    events.retrying = [&note](const std::string& reason) { note = QString::fromStdString(reason); };
+    events.progress = [&note] { note.clear(); };
+    events.finished = [&progress] { progress.accept(); };
+    RecordingFetch fetch(target, timing_, std::move(events));
     progress.setWindowTitle(QStringLiteral("녹음 파일 저장"));
     progress.setCancelButtonText(QStringLiteral("취소"));
     progress.setRange(0, 0);  // moving back and forth until the length is known
@@ -96,11 +109,6 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     progress.setAutoReset(false);
     progress.setMinimumDuration(0);
     progress.setMinimumWidth(360);
-    QString note;
-    QObject::connect(&fetch, &RecordingFetch::Retrying,
-                     [&note](const QString& reason) { note = reason; });
-    QObject::connect(&fetch, &RecordingFetch::Progress, [&note] { note.clear(); });
-    QObject::connect(&fetch, &RecordingFetch::Finished, &progress, &QProgressDialog::accept);
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout,
                      [&progress, &fetch, &note] { ShowProgress(progress, fetch, note); });
@@ -116,11 +124,11 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         return;
     }
     switch (fetch.GetState()) {
-        case RecordingFetch::State::Saved:
+        case FetchState::kSaved:
             platform::AfxMessageBox(QStringLiteral("녹음 파일을 저장했습니다.\n파일: %1").arg(path),
                                     platform::MB_OK | platform::MB_ICONINFORMATION);
             break;
-        case RecordingFetch::State::AlreadySaved:
+        case FetchState::kAlreadySaved:
             platform::AfxMessageBox(
                 QStringLiteral("같은 이름의 파일이 이미 있어 저장하지 않았습니다.\n파일: %1")
                     .arg(path));
@@ -128,7 +136,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         default:
             platform::AfxMessageBox(
                 QStringLiteral("녹음 파일을 저장하지 못했습니다.\n파일: %1\n이유: %2")
-                    .arg(path, fetch.Reason()));
+                    .arg(path, QString::fromStdString(fetch.Reason())));
             break;
     }
 }

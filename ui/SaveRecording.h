@@ -3,13 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QString>
-#include <QUrl>
 #include <QWidget>
 
-#include "link/RecordingFetch.h"
 #include "link/TextOps.h"
+#include "save/RecordingFetch.h"
 
 namespace zintra {
 
@@ -28,13 +28,15 @@ public:
 
     // Tests fetch from a server of their own: the address a fetch goes to, given the recording's
     // own; and shorter waits.
-    void SetUrlSeam(std::function<QUrl(const QUrl&)> seam) { urlSeam_ = std::move(seam); }
-    void SetTiming(const FetchTiming& timing) { timing_ = timing; }
+    void SetUrlSeam(std::function<std::string(const std::string&)> seam) {
+        urlSeam_ = std::move(seam);
+    }
+    void SetTiming(const TransferLimits& timing) { timing_ = timing; }
 
 private:
     QWidget* owner_;
-    std::function<QUrl(const QUrl&)> urlSeam_;
-    FetchTiming timing_ = FetchTiming::FromEnvironment();
+    std::function<std::string(const std::string&)> urlSeam_;
+    TransferLimits timing_;
 };
 
 }  // namespace zintra
