@@ -1,11 +1,13 @@
 #include "platform/PrintDC.h"
 
+#include "platform/qt/DCQt.h"
+
 namespace platform {
 
 CPrintDC::CPrintDC(QPdfWriter* writer) {
     m_bPrinting = TRUE;
     if (writer != nullptr && page_.begin(writer)) {
-        Attach(&page_);
+        Attach(ToHdc(&page_));
     }
 }
 
