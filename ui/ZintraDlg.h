@@ -7,6 +7,7 @@
 
 #include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
+#include "platform/Image.h"
 #include "ui/SaveRecording.h"
 
 namespace zintra {
