@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     button.SubclassWindow(control);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("face.png"));
-    if (!Face().save(path, "PNG") || !button.LoadMainImage(path)) {
+    if (!Face().save(path, "PNG") || !button.LoadMainImage(path.toStdU16String())) {
         std::fprintf(stderr, "bench_image_button: cannot load the button's picture\n");
         return 1;
     }

@@ -19,7 +19,7 @@ std::unique_ptr<CButtonImage> CButtonImage::FromResource(platform::UINT resource
     return Holding(platform::Bitmap::FromResource(static_cast<int>(resourceId)));
 }
 
-std::unique_ptr<CButtonImage> CButtonImage::FromFile(const QString& fileName) {
+std::unique_ptr<CButtonImage> CButtonImage::FromFile(const platform::CString& fileName) {
     return Holding(platform::Bitmap::FromFile(fileName));
 }
 

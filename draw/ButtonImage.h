@@ -3,8 +3,6 @@
 
 #include <memory>
 
-#include <QString>
-
 #include "platform/Graphics.h"
 
 namespace draw {
@@ -16,7 +14,7 @@ public:
 
     // Null when the PNG resource or the file is missing or holds no picture.
     static std::unique_ptr<CButtonImage> FromResource(platform::UINT resourceId);
-    static std::unique_ptr<CButtonImage> FromFile(const QString& fileName);
+    static std::unique_ptr<CButtonImage> FromFile(const platform::CString& fileName);
 
     // Never null.
     std::unique_ptr<platform::Bitmap> m_pPicture;

@@ -36,7 +36,7 @@ BOOL CGdipButton::LoadMainImage(UINT resourceId) {
     return TakeMainImage(CButtonImage::FromResource(resourceId));
 }
 
-BOOL CGdipButton::LoadMainImage(const QString& fileName) {
+BOOL CGdipButton::LoadMainImage(const platform::CString& fileName) {
     return TakeMainImage(CButtonImage::FromFile(fileName));
 }
 
@@ -44,7 +44,7 @@ BOOL CGdipButton::LoadAltImage(UINT resourceId) {
     return TakeAltImage(CButtonImage::FromResource(resourceId));
 }
 
-BOOL CGdipButton::LoadAltImage(const QString& fileName) {
+BOOL CGdipButton::LoadAltImage(const platform::CString& fileName) {
     return TakeAltImage(CButtonImage::FromFile(fileName));
 }
 
@@ -148,7 +148,7 @@ platform::HBRUSH CGdipButton::CtlColor(CDC* pDC, UINT) {
 
     if (m_dcBackdrop.GetSafeHdc() == nullptr) {
         QWidget* parent = GetParent();
-        platform::CClientDC parentDC(parent);
+        platform::CClientDC parentDC(platform::ToHwnd(parent));
         CRect rcWindow = GetWindowRect();
         platform::ScreenToClient(parent, &rcWindow);
         m_dcBackdrop.CreateCompatibleDC(&parentDC);

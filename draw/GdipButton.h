@@ -37,9 +37,9 @@ public:
     // shows at the next paint: the looks it affects are composed again (over the backdrop
     // captured the first time).
     BOOL LoadMainImage(UINT resourceId);
-    BOOL LoadMainImage(const QString& fileName);
+    BOOL LoadMainImage(const platform::CString& fileName);
     BOOL LoadAltImage(UINT resourceId);
-    BOOL LoadAltImage(const QString& fileName);
+    BOOL LoadAltImage(const platform::CString& fileName);
     // The grey look, whatever the pointer and the presses do. The look only: the window stays
     // enabled and takes presses unless its owner disables it.
     void SetDisabledLook(BOOL show);

@@ -5,6 +5,7 @@
 
 #include "platform/Dialog.h"
 #include "platform/Wnd.h"
+#include "platform/qt/DCQt.h"
 
 namespace platform {
 
@@ -24,7 +25,7 @@ void CButton::PaintOwnerDrawn(QPainter* painter) {
     if (window == nullptr) {
         return;
     }
-    CDC dc(painter);
+    CDC dc(ToHdc(painter));
     // A button has no ground of its own: what the handler leaves unerased stays as it was.
     OnEraseBkgnd(&dc);
 

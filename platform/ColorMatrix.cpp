@@ -5,25 +5,28 @@
 
 namespace platform {
 
-QRgb ApplyColorMatrix(const ColorMatrix& matrix, QRgb pixel) {
-    const std::array<float, 5> in{qRed(pixel) / 255.0f, qGreen(pixel) / 255.0f,
-                                  qBlue(pixel) / 255.0f, qAlpha(pixel) / 255.0f, 1.0f};
-    std::array<int, 4> out{};
+std::uint32_t ApplyColorMatrix(const ColorMatrix& matrix, std::uint32_t pixel) {
+    const auto component = [pixel](int shift) {
+        return static_cast<float>((pixel >> shift) & 0xFF) / 255.0f;
+    };
+    const std::array<float, 5> in{component(16), component(8), component(0), component(24), 1.0f};
+    std::array<std::uint32_t, 4> out{};
     for (std::size_t column = 0; column < out.size(); ++column) {
         float sum = 0;
         for (std::size_t row = 0; row < in.size(); ++row) {
             sum += in[row] * matrix.m[row][column];
         }
-        out[column] = static_cast<int>(std::lround(std::clamp(sum, 0.0f, 1.0f) * 255.0f));
+        out[column] = static_cast<std::uint32_t>(std::lround(std::clamp(sum, 0.0f, 1.0f) * 255.0f));
     }
-    return qRgba(out[0], out[1], out[2], out[3]);
+    return (out[3] << 24) | (out[0] << 16) | (out[1] << 8) | out[2];
 }
 
-QImage ApplyColorMatrix(const ColorMatrix& matrix, const QImage& image) {
-    QImage result = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < result.width(); ++x) {
+CImage ApplyColorMatrix(const ColorMatrix& matrix, const CImage& image) {
+    CImage result = image;
+    result.ConvertTo(CImage::Format::Argb32);
+    for (int y = 0; y < result.GetHeight(); ++y) {
+        std::uint32_t* line = result.GetRow(y);
+        for (int x = 0; x < result.GetWidth(); ++x) {
             line[x] = ApplyColorMatrix(matrix, line[x]);
         }
     }

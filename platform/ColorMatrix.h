@@ -4,8 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
-#include <QImage>
+#include "platform/Image.h"
 
 namespace platform {
 
@@ -31,10 +32,10 @@ inline constexpr ColorMatrix kGreyMatrix{{{
     {0, 0, 0, 0, 1},
 }}};
 
-// One pixel, straight ARGB; each result rounded to the nearest of the 256 levels.
-QRgb ApplyColorMatrix(const ColorMatrix& matrix, QRgb pixel);
+// One pixel, straight ARGB (0xAARRGGBB); each result rounded to the nearest of the 256 levels.
+std::uint32_t ApplyColorMatrix(const ColorMatrix& matrix, std::uint32_t pixel);
 
-// The image with the matrix applied to every pixel, as straight ARGB (Format_ARGB32).
-QImage ApplyColorMatrix(const ColorMatrix& matrix, const QImage& image);
+// The picture with the matrix applied to every pixel, as straight ARGB (Format::Argb32).
+CImage ApplyColorMatrix(const ColorMatrix& matrix, const CImage& image);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "platform/Dialog.h"
+#include "platform/qt/DCQt.h"
 
 namespace platform {
 
@@ -30,7 +31,7 @@ CEdit::CEdit(CDialogEx* owner, int id) : QLineEdit(owner), owner_(owner), id_(id
 
 void CEdit::UpdateColors() {
     QPainter probe;
-    CDC dc(&probe);
+    CDC dc(ToHdc(&probe));
     const HBRUSH brush = owner_->OnCtlColor(&dc, this, CTLCOLOR_EDIT);
     const QColor text = ToQColor(dc.GetTextColor());
     const QColor ground = ToQColor(brush != nullptr ? brush->Color() : dc.GetBkColor());
@@ -67,7 +68,7 @@ COwnerDrawButton::COwnerDrawButton(CDialogEx* owner, int id, const QString& text
 void COwnerDrawButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
-    CDC dc(&p);
+    CDC dc(ToHdc(&p));
     DRAWITEMSTRUCT dis;
     dis.CtlID = static_cast<UINT>(id_);
     dis.hwndItem = this;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/DC.h"
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
 

@@ -1,18 +1,14 @@
-// A device context over QPainter: the drawing state (text colour, background colour and mode,
-// selected brush) and the few drawing calls the handlers make, with the framework's meaning.
-// A memory context paints into the bitmap selected into it (a QImage), and block copies read
-// from such a bitmap.
+// A device context: the drawing state (text colour, background colour and mode, selected brush)
+// and the few drawing calls the handlers make, with the framework's meaning. A memory context
+// paints into the bitmap selected into it, and block copies read from such a bitmap. The paint
+// contexts of a window (CPaintDC, CWindowDC, CClientDC) close the file.
 #pragma once
 
 #include <memory>
+#include <utility>
 
-#include <QIcon>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-
+#include "platform/Image.h"
 #include "platform/WinTypes.h"
-#include "platform/qt/QtTypes.h"
 
 namespace platform {
 
@@ -49,12 +45,14 @@ public:
     BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
     // Lets go of the pixels; a context they are selected into keeps them.
     BOOL DeleteObject();
-    bool IsMade() const { return image_ != nullptr; }
-    QSize GetSize() const { return image_ != nullptr ? image_->size() : QSize(); }
+    bool IsMade() const { return pixels_ != nullptr; }
+    CSize GetSize() const { return pixels_ != nullptr ? pixels_->GetSize() : CSize(); }
+    // The pixels, to read; null when nothing is made.
+    const CImage* GetPixels() const { return pixels_.get(); }
 
 private:
     friend class CDC;
-    std::shared_ptr<QImage> image_;
+    std::shared_ptr<CImage> pixels_;
 };
 
 // Block-copy raster operation: the source as it is.
@@ -68,22 +66,22 @@ inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 class CDC {
 public:
     // Holds no context until one is made or attached.
-    CDC() = default;
-    explicit CDC(QPainter* painter) : painter_(painter) {}
+    CDC();
+    // Over a context that someone else owns and ends.
+    explicit CDC(HDC dc);
     virtual ~CDC();
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    QPainter* Painter() const { return painter_; }
-    bool IsValid() const { return painter_ != nullptr && painter_->isActive(); }
+    bool IsValid() const;
     // Device pixels per logical pixel of what is drawn on: 2 on a screen of twice the density.
-    qreal DevicePixelRatio() const;
+    double DevicePixelRatio() const;
 
     // The context itself; null when the object holds none.
-    QPainter* GetSafeHdc() const { return painter_; }
+    HDC GetSafeHdc() const { return dc_; }
     // Takes a context that someone else owns and ends; Detach gives it back.
-    BOOL Attach(QPainter* painter);
-    QPainter* Detach();
+    BOOL Attach(HDC dc);
+    HDC Detach();
     BOOL IsPrinting() const { return m_bPrinting; }
 
     // A memory context, which draws into the bitmap selected into it and into nothing before
@@ -92,7 +90,7 @@ public:
     // Releases a memory context together with its hold on the selected bitmap.
     BOOL DeleteDC();
     // Gives the bitmap selected before, or null when there was none; selecting null selects
-    // nothing. A bitmap that another painter is drawing into is not taken.
+    // nothing. A bitmap that another context is drawing into is not taken.
     CBitmap* SelectObject(CBitmap* bitmap);
     // The logical point that the bitmap's first pixel stands for; gives the previous one.
     CPoint SetWindowOrg(int x, int y);
@@ -125,32 +123,60 @@ public:
     }
     // One line, centred both ways when asked, clipped to the rectangle; '&' underlines the next
     // character and "&&" shows one '&'. Gives the height of the text.
-    int DrawText(const QString& text, const CRect& rect, UINT format);
-    // Source-over, blended by the image's alpha. Sizes are logical: an image made for the
+    int DrawText(const CString& text, const CRect& rect, UINT format);
+    // Source-over, blended by the picture's alpha. Sizes are logical: a picture made for the
     // device's density (its device pixel ratio) lands on the device pixel for pixel.
-    void DrawImage(const QImage& image, int x, int y, int width, int height);
+    void DrawImage(const CImage& image, int x, int y, int width, int height);
     // The icon at the standard icon size with its top-left corner at (x, y).
-    BOOL DrawIcon(int x, int y, const QIcon& icon);
+    BOOL DrawIcon(int x, int y, HICON icon);
 
     // Set on a context over a print device: drawing goes straight to the page.
     BOOL m_bPrinting = FALSE;
 
 private:
-    // The picture this context reads from, and the device point of its logical origin.
-    const QImage* SourceImage(QPoint* deviceOrigin) const;
-    BOOL BitBltImage(const QPoint& to, const QImage& picture, const QRect& from, bool whole);
-    void BeginOnSurface();
+    // A memory context's own drawing state and the pixels selected into it (the backend's).
+    struct Memory;
 
-    QPainter* painter_ = nullptr;
-    // A memory context's own painter and the pixels selected into it.
-    std::unique_ptr<QPainter> memoryPainter_;
-    std::shared_ptr<QImage> surface_;
+    HDC dc_ = nullptr;
+    std::unique_ptr<Memory> memory_;
     CBitmap previousSelection_;  // what SelectObject hands back
     CPoint windowOrg_;
     COLORREF textColor_ = RGB(0, 0, 0);
     COLORREF bkColor_ = RGB(255, 255, 255);
     int bkMode_ = OPAQUE;
     HBRUSH brush_ = nullptr;
+};
+
+class CDialogEx;
+
+// The paint context of the paint pass under way on the window; holds nothing outside one.
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(HWND window);
+    explicit CPaintDC(CDialogEx* window);
+};
+
+// Draws over the whole window, not limited to the region being repainted; during the window's
+// paint pass, as the window's frame is painted then.
+class CWindowDC : public CDC {
+public:
+    explicit CWindowDC(HWND window);
+    explicit CWindowDC(CDialogEx* window);
+    ~CWindowDC() override;
+
+private:
+    bool unclipped_ = false;
+};
+
+// The client area of a window as a picture to read: what the window paints there itself, its
+// child windows left out. Outside a paint pass a window has no surface of its own to draw on,
+// so drawing into this context reaches only the picture.
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(HWND window);
+
+private:
+    CBitmap picture_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/App.h"
 #include "platform/Modal.h"
 #include "platform/Wnd.h"
+#include "platform/qt/IconQt.h"
 
 namespace platform {
 
@@ -77,8 +78,8 @@ INT_PTR CDialogEx::DoModal() {
     return ExecModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
-void CDialogEx::SetIcon(const QIcon& icon, BOOL) {
-    setWindowIcon(icon);
+void CDialogEx::SetIcon(HICON icon, BOOL) {
+    setWindowIcon(ToQIcon(icon));
 }
 
 BOOL CDialogEx::OnInitDialog() {

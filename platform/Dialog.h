@@ -36,7 +36,7 @@ public:
     CMenu* GetSystemMenu(BOOL revert);
     // Opens the system menu at a point on the screen and carries out the command chosen.
     void ShowSystemMenu(const CPoint& screenPoint);
-    void SetIcon(const QIcon& icon, BOOL bigIcon);
+    void SetIcon(HICON icon, BOOL bigIcon);
     BOOL IsIconic() const { return isMinimized(); }
     CRect GetClientRect() const { return CRect(0, 0, width(), height()); }
     CRect GetWindowRect() const { return platform::FromQRect(frameGeometry()); }
@@ -109,22 +109,6 @@ private:
     // it has been shown.
     bool centrePending_ = false;
     CBrush defaultBrush_;
-};
-
-// The paint context of the pass under way.
-class CPaintDC : public CDC {
-public:
-    explicit CPaintDC(CDialogEx* window) : CDC(window->PaintPainter()) {}
-};
-
-// Draws over the whole window, not limited to the region being repainted.
-class CWindowDC : public CDC {
-public:
-    explicit CWindowDC(CDialogEx* window);
-    ~CWindowDC() override;
-
-private:
-    QPainter* painter_;
 };
 
 }  // namespace platform

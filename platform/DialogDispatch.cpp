@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "platform/Dialog.h"
+#include "platform/qt/PaintPass.h"
 
 namespace platform {
 
@@ -58,6 +59,7 @@ void CDialogEx::Default() {
 void CDialogEx::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintPainter_ = &painter;
+    const PaintPass pass(ToHwnd(this), &painter);
     {
         CPaintDC dc(this);
         if (!OnEraseBkgnd(&dc)) {
@@ -119,20 +121,6 @@ void CDialogEx::keyPressEvent(QKeyEvent* event) {
         }
     }
     QDialog::keyPressEvent(event);
-}
-
-CWindowDC::CWindowDC(CDialogEx* window)
-    : CDC(window->PaintPainter()), painter_(window->PaintPainter()) {
-    if (painter_ != nullptr) {
-        painter_->save();
-        painter_->setClipping(false);
-    }
-}
-
-CWindowDC::~CWindowDC() {
-    if (painter_ != nullptr) {
-        painter_->restore();
-    }
 }
 
 }  // namespace platform

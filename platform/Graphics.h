@@ -6,11 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include <QImage>
-#include <QString>
-
 #include "platform/ColorMatrix.h"
 #include "platform/DC.h"
+#include "platform/Image.h"
 
 namespace platform {
 
@@ -29,18 +27,18 @@ struct Rect {
 class Bitmap {
 public:
     // Null when there is no such file or resource, or it holds no picture that can be decoded.
-    static std::unique_ptr<Bitmap> FromFile(const QString& fileName);
-    static std::unique_ptr<Bitmap> FromResource(int id,
-                                                const QString& type = QStringLiteral("PNG"));
-    explicit Bitmap(const QImage& image);
+    static std::unique_ptr<Bitmap> FromFile(const CString& fileName);
+    static std::unique_ptr<Bitmap> FromResource(int id, const CString& type = u"PNG");
+    // Takes the picture as straight ARGB.
+    explicit Bitmap(const CImage& image);
 
-    UINT GetWidth() const { return static_cast<UINT>(image_.width()); }
-    UINT GetHeight() const { return static_cast<UINT>(image_.height()); }
+    UINT GetWidth() const { return static_cast<UINT>(image_.GetWidth()); }
+    UINT GetHeight() const { return static_cast<UINT>(image_.GetHeight()); }
     // Straight (not premultiplied) ARGB, one pixel per logical pixel.
-    const QImage& Image() const { return image_; }
+    const CImage& Image() const { return image_; }
 
 private:
-    QImage image_;
+    CImage image_;
 };
 
 class ImageAttributes {

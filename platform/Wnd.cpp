@@ -362,17 +362,4 @@ bool CWnd::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-CClientDC::CClientDC(QWidget* window) {
-    CreateCompatibleDC(nullptr);
-    if (window == nullptr ||
-        !picture_.CreateCompatibleBitmap(this, window->width(), window->height())) {
-        return;
-    }
-    SelectObject(&picture_);
-    if (IsValid()) {
-        window->render(GetSafeHdc(), QPoint(), QRegion(window->rect()),
-                       QWidget::DrawWindowBackground);
-    }
-}
-
 }  // namespace platform

@@ -171,15 +171,4 @@ protected:
     bool PaintWindow(QPaintEvent* event) override;
 };
 
-// The client area of a window as a picture to read: what the window paints there itself, its
-// child windows left out. Outside a paint pass a window has no surface of its own to draw on,
-// so drawing into this context reaches only the picture.
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(QWidget* window);
-
-private:
-    CBitmap picture_;
-};
-
 }  // namespace platform

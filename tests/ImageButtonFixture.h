@@ -12,6 +12,8 @@
 
 #include "draw/GdipButton.h"
 #include "platform/Dialog.h"
+#include "platform/qt/DCQt.h"
+#include "platform/qt/ImageQt.h"
 
 namespace zintra::testing {
 
@@ -28,7 +30,7 @@ public:
                 ground.setPixel(x, y, qRgb(x, y, blue));
             }
         }
-        dc->DrawImage(ground, 0, 0, width(), height());
+        dc->DrawImage(platform::FromQImage(ground), 0, 0, width(), height());
         return platform::TRUE;
     }
     int blue = 77;
@@ -98,11 +100,11 @@ protected:
     // The ground of the dialog under the button's pixel (x, y).
     QRgb Ground(int x, int y, int blue = 77) const { return qRgb(kAt.x() + x, kAt.y() + y, blue); }
 
-    QString Write(const QImage& image, const QString& name = QString()) {
+    platform::CString Write(const QImage& image, const QString& name = QString()) {
         const QString path =
             dir.filePath(name.isEmpty() ? QStringLiteral("p%1.png").arg(++written) : name);
         EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
+        return path.toStdU16String();
     }
 
     // The button as a paint of it shows it.
@@ -113,7 +115,7 @@ protected:
         QImage image(kSize, kSize, QImage::Format_RGB32);
         image.fill(qRgb(255, 0, 255));
         QPainter painter(&image);
-        platform::CDC dc(&painter);
+        platform::CDC dc(platform::ToHdc(&painter));
         dc.BitBlt(0, 0, kSize, kSize, &surface, 0, 0, platform::SRCCOPY);
         painter.end();
         return image;

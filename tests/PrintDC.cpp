@@ -1,5 +1,7 @@
 #include "PrintDC.h"
 
+#include "platform/qt/DCQt.h"
+
 namespace zintra::testing {
 
 using platform::FALSE;
@@ -8,7 +10,7 @@ using platform::TRUE;
 CPrintDC::CPrintDC(QPdfWriter* writer) {
     m_bPrinting = TRUE;
     if (writer != nullptr && page_.begin(writer)) {
-        Attach(&page_);
+        Attach(platform::ToHdc(&page_));
     }
 }
 

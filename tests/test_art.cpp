@@ -137,7 +137,8 @@ TEST(ArtResources, EveryIdInTheTableResolvesToADecodablePicture) {
         }
         SCOPED_TRACE(m.captured(1).toStdString());
         const QString type = m.captured(2) == u"B" ? QStringLiteral("PNG") : QStringLiteral("ICON");
-        const QByteArray bytes = platform::FindResource(m.captured(3).toInt(), type);
+        const QByteArray bytes = QByteArray::fromStdString(
+            platform::FindResource(m.captured(3).toInt(), type.toStdU16String()));
         ASSERT_FALSE(bytes.isEmpty()) << "no " << type.toStdString() << " resource";
         EXPECT_FALSE(QImage::fromData(bytes).isNull()) << "does not decode";
         checked << m.captured(1);

@@ -2,8 +2,11 @@
 // results limited to that range.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/ColorMatrix.h"
 #include "platform/Graphics.h"
+#include "platform/qt/ImageQt.h"
 
 namespace zintra {
 namespace {
@@ -64,7 +67,8 @@ TEST(ColorMatrix, AWholeImageIsStraightArgbWhateverItCameIn) {
     QImage premultiplied(2, 1, QImage::Format_ARGB32_Premultiplied);
     premultiplied.setPixel(0, 0, qPremultiply(qRgba(200, 100, 0, 128)));
     premultiplied.setPixel(1, 0, qPremultiply(qRgba(0, 0, 0, 0)));
-    const QImage out = ApplyColorMatrix(kGreyMatrix, premultiplied);
+    const QImage out =
+        platform::ToQImage(ApplyColorMatrix(kGreyMatrix, platform::FromQImage(premultiplied)));
     EXPECT_EQ(out.format(), QImage::Format_ARGB32);
     EXPECT_NEAR(qRed(out.pixel(0, 0)), 119, 1);  // 60 + 59, of the colour before premultiplying
     EXPECT_EQ(qAlpha(out.pixel(0, 0)), 128);

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "platform/qt/DCQt.h"
 #include "res/resource.h"
 #include "ui/Skin.h"
 #include "ui/ZintraDlg.h"
@@ -23,7 +24,7 @@ protected:
         image.fill(Qt::magenta);
         QPainter painter(&image);
         painter.setFont(dlg.DownloadButton()->font());
-        platform::CDC dc(&painter);
+        platform::CDC dc(platform::ToHdc(&painter));
         platform::DRAWITEMSTRUCT item;
         item.CtlID = IDC_DOWNLOAD;
         item.hwndItem = &control;

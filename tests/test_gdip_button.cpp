@@ -199,7 +199,7 @@ TEST_F(Building, TheRequestsContextIsLeftShowingTheLastLookComposed) {
         QImage context(kSize, kSize, QImage::Format_RGB32);
         context.fill(Qt::magenta);
         QPainter painter(&context);
-        CDC dc(&painter);
+        CDC dc(platform::ToHdc(&painter));
         EXPECT_EQ(gdip.CtlColor(&dc, platform::CTLCOLOR_BTN), nullptr);
         painter.end();
         EXPECT_EQ(context, Picture(withAlt ? gdip.m_dcAltHot : gdip.m_dcDisabled));
@@ -258,7 +258,7 @@ protected:
         QImage context(kSize, kSize, QImage::Format_RGB32);
         context.fill(Qt::magenta);
         QPainter painter(&context);
-        CDC dc(&painter);
+        CDC dc(platform::ToHdc(&painter));
         platform::DRAWITEMSTRUCT item;
         item.hwndItem = button;
         item.pDC = &dc;
@@ -394,8 +394,8 @@ TEST_F(Images, AMissingFileOrOneThatIsNoImageIsRefusedAndChangesNothing) {
     const QString missing = dir.filePath(QStringLiteral("missing.png"));
     for (const QString& path : {missing, text.fileName(), dir.path(), QString()}) {
         SCOPED_TRACE(path.toStdString());
-        EXPECT_FALSE(gdip.LoadMainImage(path));
-        EXPECT_FALSE(gdip.LoadAltImage(path));
+        EXPECT_FALSE(gdip.LoadMainImage(path.toStdU16String()));
+        EXPECT_FALSE(gdip.LoadAltImage(path.toStdU16String()));
         EXPECT_TRUE(gdip.m_bSurfacesReady);
         EXPECT_FALSE(gdip.m_bAltEnabled);
         EXPECT_EQ(Grab(), before);
@@ -406,10 +406,10 @@ TEST_F(Images, FromTheProgramsResourcesById) {
     QDir(dir.path()).mkpath(QStringLiteral("res/PNG"));
     const QImage image = Noise(64, 64, 20);
     Write(image, QStringLiteral("res/PNG/301"));
-    platform::SetResourceRoot(dir.filePath(QStringLiteral("res")));
+    platform::SetResourceRoot(dir.filePath(QStringLiteral("res")).toStdU16String());
     const bool present = gdip.LoadMainImage(301u);
     const bool absent = gdip.LoadAltImage(302u);
-    platform::SetResourceRoot(QStringLiteral(":"));
+    platform::SetResourceRoot(u":");
     EXPECT_TRUE(present);
     EXPECT_FALSE(absent);
     EXPECT_EQ(Grab(), image.convertToFormat(QImage::Format_RGB32));

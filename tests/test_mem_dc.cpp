@@ -9,6 +9,8 @@
 #include "PrintDC.h"
 #include "RecordingPaintDevice.h"
 #include "draw/MemDC.h"
+#include "platform/qt/DCQt.h"
+#include "platform/qt/QtTypes.h"
 
 namespace zintra {
 namespace {
@@ -52,7 +54,7 @@ TEST(MemDC, EmptyAreaStandsForTheTargetsClipBox) {
     QImage target = Target();
     QPainter painter(&target);
     painter.setClipRect(QRect(10, 20, 30, 40));
-    CDC dc(&painter);
+    CDC dc(platform::ToHdc(&painter));
     {
         CMemDC_ mem(&dc, CRect());
         CRect box;
@@ -69,7 +71,7 @@ TEST(MemDC, EmptyAreaStandsForTheTargetsClipBox) {
 TEST(MemDC, AreaAwayFromTheOriginSharesTheTargetsCoordinates) {
     QImage target = Target();
     QPainter painter(&target);
-    CDC dc(&painter);
+    CDC dc(platform::ToHdc(&painter));
     {
         CMemDC_ mem(&dc, CRect(20, 10, 50, 40));
         mem.FillSolidRect(CRect(0, 0, 100, 80), kGreen);
@@ -95,7 +97,7 @@ TEST(MemDC, AnAreaWithNoWidthOrHeightCopiesNothing) {
                      << area.left << "," << area.top << "," << area.right << "," << area.bottom);
         RecordingPaintDevice device(QSize(100, 80));
         QPainter painter(&device);
-        CDC dc(&painter);
+        CDC dc(platform::ToHdc(&painter));
         {
             CMemDC_ mem(&dc, area);
             mem.FillSolidRect(CRect(0, 0, 100, 80), kGreen);
@@ -116,7 +118,7 @@ TEST(MemDC, ExactlyOneCopyOfExactlyTheAreaAtDestruction) {
         SCOPED_TRACE(c.what);
         RecordingPaintDevice device(QSize(100, 80));
         QPainter painter(&device);
-        CDC dc(&painter);
+        CDC dc(platform::ToHdc(&painter));
         {
             CMemDC_ mem(&dc, area);
             for (int i = 0; i < c.fills; ++i) {
@@ -137,12 +139,12 @@ TEST(MemDC, ExactlyOneCopyOfExactlyTheAreaAtDestruction) {
 TEST(MemDC, APrintingTargetIsDrawnOnDirectlyAndLeftOpen) {
     QImage target = Target();
     QPainter painter(&target);
-    CDC dc(&painter);
+    CDC dc(platform::ToHdc(&painter));
     dc.m_bPrinting = platform::TRUE;
     dc.SetTextColor(kRed);
     {
         CMemDC_ mem(&dc, CRect(20, 10, 50, 40));
-        EXPECT_EQ(mem.GetSafeHdc(), &painter);
+        EXPECT_EQ(mem.GetSafeHdc(), platform::ToHdc(&painter));
         EXPECT_TRUE(mem.IsPrinting());
         EXPECT_EQ(mem.GetTextColor(), kRed);
         mem.FillSolidRect(CRect(0, 0, 5, 5), kGreen);  // outside the area: no surface to cut it
@@ -189,12 +191,12 @@ TEST(BlockCopy, ReplacesWhatWasThereClearPixelsTooAndLeavesThePainterAsItWas) {
     source.fill(Qt::transparent);
     source.setPixel(1, 1, qRgba(0, 0, 255, 255));
     QPainter sourcePainter(&source);
-    CDC from(&sourcePainter);
+    CDC from(platform::ToHdc(&sourcePainter));
 
     QImage target(8, 8, QImage::Format_ARGB32_Premultiplied);
     target.fill(qRgb(255, 0, 0));
     QPainter painter(&target);
-    CDC to(&painter);
+    CDC to(platform::ToHdc(&painter));
     EXPECT_TRUE(to.BitBlt(2, 2, 4, 4, &from, 0, 0, platform::SRCCOPY));
     EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver);
     painter.end();
@@ -214,7 +216,7 @@ TEST(BlockCopy, OnlyThePartOfTheSourceOnItsPictureIsCopied) {
 
     QImage target = Target();
     QPainter painter(&target);
-    CDC dc(&painter);
+    CDC dc(platform::ToHdc(&painter));
     // Two columns and two rows of the wanted rectangle lie before the picture.
     EXPECT_TRUE(dc.BitBlt(10, 10, 6, 6, &memory, -2, -2, platform::SRCCOPY));
     painter.end();
@@ -243,7 +245,7 @@ TEST(BlockCopy, NothingWithoutAPictureToReadOrSomewhereToDraw) {
     ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));  // no bitmap selected yet
     QImage target = Target();
     QPainter painter(&target);
-    CDC dc(&painter);
+    CDC dc(platform::ToHdc(&painter));
     EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, &memory, 0, 0, platform::SRCCOPY));
     EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, &none, 0, 0, platform::SRCCOPY));
     EXPECT_FALSE(dc.BitBlt(0, 0, 4, 4, nullptr, 0, 0, platform::SRCCOPY));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "platform/Resources.h"
+#include "platform/qt/DCQt.h"
+#include "platform/qt/IconQt.h"
 #include "ui/Skin.h"
 #include "ui/ZintraDlg.h"
 
@@ -18,14 +20,14 @@ QRgb Rgb(platform::COLORREF c) {
 
 QImage Png(int id, int scale = 1) {
     QImage image;
-    image.loadFromData(platform::FindResource(id, QStringLiteral("PNG"), scale), "PNG");
+    image.loadFromData(QByteArray::fromStdString(platform::FindResource(id, u"PNG", scale)), "PNG");
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 // Each test builds its own window, optionally with the pictures looked up somewhere else.
 class Skin : public ::testing::Test {
 protected:
-    void TearDown() override { platform::SetResourceRoot(QStringLiteral(":")); }
+    void TearDown() override { platform::SetResourceRoot(u":"); }
 
     QImage Paint() {
         dlg = std::make_unique<CzintraDlg>();
@@ -188,9 +190,9 @@ TEST_F(Skin, WithoutTheTwiceSizedPicturesTheOnesAtOneTimeStandIn) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/PNG/") + QLatin1String(id),
                                 root.path() + QStringLiteral("/PNG/") + QLatin1String(id)));
     }
-    platform::SetResourceRoot(root.path());
+    platform::SetResourceRoot(root.path().toStdU16String());
     const QImage shot = PaintAt(2);
-    platform::SetResourceRoot(QStringLiteral(":"));
+    platform::SetResourceRoot(u":");
     // The 1x close glyph's opaque centre pixels cover 2 x 2 device pixels each.
     EXPECT_EQ(shot.pixel(2 * 375, 2 * 15), qRgb(255, 255, 255));
     EXPECT_EQ(shot.pixel(2 * 375 + 1, 2 * 15 + 1), qRgb(255, 255, 255));
@@ -199,7 +201,7 @@ TEST_F(Skin, WithoutTheTwiceSizedPicturesTheOnesAtOneTimeStandIn) {
 }
 
 TEST_F(Skin, WithoutAnyPictureTheRestIsStillDrawn) {
-    platform::SetResourceRoot(QStringLiteral("/nonexistent-zintra-resources"));
+    platform::SetResourceRoot(u"/nonexistent-zintra-resources");
     const QImage shot = Paint();
     ExpectFrameAndBackground(shot);
     ExpectControls(shot);
@@ -220,10 +222,10 @@ TEST_F(Skin, WithoutTheBannerTheGlyphsAreStillDrawn) {
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/PNG/") + QLatin1String(id),
                                 root.path() + QStringLiteral("/PNG/") + QLatin1String(id)));
     }
-    platform::SetResourceRoot(root.path());
+    platform::SetResourceRoot(root.path().toStdU16String());
     const QImage shot = Paint();
     ExpectFrameAndBackground(shot);
-    platform::SetResourceRoot(QStringLiteral(":"));
+    platform::SetResourceRoot(u":");
     ExpectPicture(shot, Png(137), 370, 10);
     ExpectPicture(shot, Png(140), 345, 4);
     EXPECT_EQ(shot.pixel(100, 40), Rgb(CLR_SKIN_BACK));
@@ -237,9 +239,9 @@ TEST_F(Skin, UndecodablePictureIsLeftOut) {
     broken.write("\x89PNG\r\n\x1a\n not really");
     broken.close();
     ASSERT_TRUE(QFile::copy(QStringLiteral(":/PNG/137"), root.path() + QStringLiteral("/PNG/137")));
-    platform::SetResourceRoot(root.path());
+    platform::SetResourceRoot(root.path().toStdU16String());
     const QImage shot = Paint();
-    platform::SetResourceRoot(QStringLiteral(":"));
+    platform::SetResourceRoot(u":");
     ExpectFrameAndBackground(shot);
     ExpectPicture(shot, Png(137), 370, 10);
     EXPECT_EQ(shot.pixel(100, 40), Rgb(CLR_SKIN_BACK));
@@ -262,7 +264,7 @@ TEST_F(Skin, MinimizedWindowPaintsOnlyTheIcon) {
     dlg->showMinimized();
     ASSERT_TRUE(dlg->IsIconic());
     const QImage shot = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage icon = dlg->AppIcon().pixmap(QSize(32, 32), 1.0).toImage();
+    const QImage icon = platform::ToQIcon(dlg->AppIcon()).pixmap(QSize(32, 32), 1.0).toImage();
     const QPoint at = platform::ToQPoint(MinimizedIconOrigin(393, 127, 32, 32));
     const QRgb iconCentre = icon.pixel(16, 16);
     ASSERT_EQ(qAlpha(iconCentre), 255);
@@ -280,7 +282,7 @@ TEST_F(Skin, ControlColours) {
         bool skinBrush;
     };
     const platform::HBRUSH first = [&] {
-        platform::CDC dc(&none);
+        platform::CDC dc(platform::ToHdc(&none));
         return dlg->OnCtlColor(&dc, dlg->AddressBox(), platform::CTLCOLOR_EDIT);
     }();
     ASSERT_NE(first, nullptr);
@@ -290,7 +292,7 @@ TEST_F(Skin, ControlColours) {
           Case{platform::CTLCOLOR_DLG, true}, Case{platform::CTLCOLOR_LISTBOX, false},
           Case{platform::CTLCOLOR_BTN, false}, Case{platform::CTLCOLOR_SCROLLBAR, false},
           Case{platform::CTLCOLOR_STATIC, false}}) {
-        platform::CDC dc(&none);
+        platform::CDC dc(platform::ToHdc(&none));
         const platform::HBRUSH brush = dlg->OnCtlColor(&dc, dlg->AddressBox(), c.kind);
         EXPECT_EQ(brush == first, c.skinBrush) << c.kind;
         if (c.kind == platform::CTLCOLOR_EDIT || c.kind == platform::CTLCOLOR_MSGBOX) {

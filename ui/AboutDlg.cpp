@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/Resources.h"
+#include "platform/qt/IconQt.h"
 #include "res/resource.h"
 #include "ui/Templates.h"
 
@@ -18,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialogEx(parent) {
 
     auto* icon = new QLabel(this);
     icon->setGeometry(platform::ToQRect(ItemRect(kIcon)));
-    const QIcon appIcon = platform::LoadIcon(IDR_MAINFRAME);
+    const QIcon appIcon = platform::ToQIcon(platform::LoadIcon(IDR_MAINFRAME));
     if (!appIcon.isNull()) {
         icon->setPixmap(appIcon.pixmap(QSize(32, 32), 1.0));
     }

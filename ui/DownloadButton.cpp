@@ -25,7 +25,8 @@ void CzintraDlg::OnDrawItem(int id, platform::DRAWITEMSTRUCT* item) {
     dc.SetBkMode(platform::TRANSPARENT);
     constexpr int kCaptionBuffer = 260;  // terminator included
     const QString caption = platform::GetWindowText(item->hwndItem, kCaptionBuffer);
-    dc.DrawText(caption, r, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    dc.DrawText(caption.toStdU16String(), r,
+                platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
 
     CDialogEx::OnDrawItem(id, item);
 }

@@ -1,5 +1,8 @@
 // The dialog paints its whole look itself: dark ground, a one-pixel blue frame, the title banner
 // and the two window-button glyphs, and the address box's colours.
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/Resources.h"
 #include "ui/Skin.h"
 #include "ui/ZintraDlg.h"
@@ -14,13 +17,13 @@ namespace {
 
 constexpr std::array<SkinImagePlace, 3> kSkinImages{kTitlePlace, kClosePlace, kMinimizePlace};
 
-// The smallest rectangle that holds every pixel with some alpha.
-QRect VisibleBounds(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 0) {
+// The smallest rectangle that holds every pixel with some alpha; empty when there is none.
+CRect VisibleBounds(const platform::CImage& image) {
+    int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const std::uint32_t* line = image.GetRow(y);
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if ((line[x] >> 24) != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -28,7 +31,7 @@ QRect VisibleBounds(const QImage& image) {
             }
         }
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return right < 0 ? CRect() : CRect(left, top, right + 1, bottom + 1);
 }
 
 }  // namespace
@@ -64,23 +67,25 @@ const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index, int scale) {
     if (!picture.loaded) {
         picture.loaded = true;
         // A missing or undecodable picture stays null and is left out; the rest is still drawn.
-        QImage decoded = platform::DecodePicture(
-            platform::FindResource(kSkinImages[i].id, QStringLiteral("PNG"), scale));
-        if (!decoded.isNull()) {
+        platform::CImage decoded =
+            platform::DecodePicture(platform::FindResource(kSkinImages[i].id, u"PNG", scale));
+        if (!decoded.IsNull()) {
             // Kept premultiplied, as the painter blends it, and cut to the pixels that show:
             // blending a clear pixel changes nothing, so a repaint need not touch it. The cut
             // follows whole logical pixels, so that a 2x picture still lands on whole pixels.
             // Both steps work on the decoded pixels themselves where they can: at start every
             // fresh page of memory costs, and the banner alone is 140 KB.
-            decoded.convertTo(QImage::Format_ARGB32_Premultiplied);
-            const QRect shown = VisibleBounds(decoded);
-            picture.visible = shown.isNull()
-                                  ? QRect()
-                                  : QRect(QPoint(shown.left() / scale, shown.top() / scale),
-                                          QPoint(shown.right() / scale, shown.bottom() / scale));
-            const QRect kept(picture.visible.topLeft() * scale, picture.visible.size() * scale);
-            picture.image = kept == decoded.rect() ? std::move(decoded) : decoded.copy(kept);
-            picture.image.setDevicePixelRatio(scale);
+            decoded.ConvertTo(platform::CImage::Format::Argb32Premultiplied);
+            const CRect shown = VisibleBounds(decoded);
+            picture.visible = shown.IsRectEmpty() ? CRect()
+                                                  : CRect(shown.left / scale, shown.top / scale,
+                                                          (shown.right - 1) / scale + 1,
+                                                          (shown.bottom - 1) / scale + 1);
+            const CRect kept(picture.visible.left * scale, picture.visible.top * scale,
+                             picture.visible.right * scale, picture.visible.bottom * scale);
+            const CRect whole(0, 0, decoded.GetWidth(), decoded.GetHeight());
+            picture.image = kept == whole ? std::move(decoded) : decoded.Copy(kept);
+            picture.image.SetDevicePixelRatio(scale);
         }
     }
     return picture;
@@ -104,14 +109,14 @@ void CzintraDlg::OnPaint() {
     const int scale = dc.DevicePixelRatio() >= 1.5 ? 2 : 1;
     for (int i = 0; i < static_cast<int>(kSkinImages.size()); ++i) {
         const SkinPicture* picture = &SkinImage(i, scale);
-        if (picture->image.isNull() && scale != 1) {
+        if (picture->image.IsNull() && scale != 1) {
             picture = &SkinImage(i, 1);
         }
-        if (!picture->image.isNull()) {
+        if (!picture->image.IsNull()) {
             const SkinImagePlace& place = kSkinImages[static_cast<std::size_t>(i)];
-            dc.DrawImage(picture->image, place.x + picture->visible.x(),
-                         place.y + picture->visible.y(), picture->visible.width(),
-                         picture->visible.height());
+            dc.DrawImage(picture->image, place.x + picture->visible.left,
+                         place.y + picture->visible.top, picture->visible.Width(),
+                         picture->visible.Height());
         }
     }
 }

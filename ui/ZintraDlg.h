@@ -5,11 +5,9 @@
 #include <array>
 #include <memory>
 
-#include <QIcon>
-#include <QImage>
-
 #include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
+#include "platform/Image.h"
 #include "ui/SaveRecording.h"
 
 namespace zintra {
@@ -35,7 +33,7 @@ public:
 
     platform::CEdit* AddressBox() const { return m_edAddress; }
     platform::COwnerDrawButton* DownloadButton() const { return m_btnDownload; }
-    const QIcon& AppIcon() const { return m_hIcon; }
+    platform::HICON AppIcon() const { return m_hIcon; }
 
     BOOL OnInitDialog() override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
@@ -59,13 +57,13 @@ public:
 private:
     struct SkinPicture {
         bool loaded = false;
-        QRect visible;  // the part with any alpha, in the window's logical pixels from its place
-        QImage image;   // that part, premultiplied; null when missing or undecodable
+        platform::CRect visible;  // the part with any alpha, in logical pixels from its place
+        platform::CImage image;   // that part, premultiplied; null when missing or undecodable
     };
     // The picture made for `scale` times the density (1 or 2).
     const SkinPicture& SkinImage(int index, int scale);
 
-    QIcon m_hIcon;
+    platform::HICON m_hIcon = nullptr;
     platform::CEdit* m_edAddress = nullptr;
     platform::COwnerDrawButton* m_btnDownload = nullptr;
     platform::CBrush m_brCtlBack;
