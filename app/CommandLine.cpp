@@ -317,8 +317,9 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
     int appArgc = argc;
     QCoreApplication app(appArgc, argv);
     // The program is called what its executable is called, in its messages as in the window's.
-    QCoreApplication::setApplicationName(
-        platform::AppNameFromPath(arguments.constFirst(), QStringLiteral(ZINTRA_NAME)));
+    QCoreApplication::setApplicationName(QString::fromStdU16String(
+        platform::AppNameFromPath(arguments.constFirst().toLocal8Bit().toStdString(),
+                                  QStringLiteral(ZINTRA_NAME).toStdU16String())));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZINTRA_VERSION));
     return Run(arguments);
 }

@@ -147,7 +147,7 @@ platform::HBRUSH CGdipButton::CtlColor(CDC* pDC, UINT) {
     CMemDC_ composition(pDC, rc);
 
     if (m_dcBackdrop.GetSafeHdc() == nullptr) {
-        QWidget* parent = GetParent();
+        const platform::HWND parent = GetParent();
         platform::CClientDC parentDC(parent);
         CRect rcWindow = GetWindowRect();
         platform::ScreenToClient(parent, &rcWindow);

@@ -120,7 +120,7 @@ PageWriteResult LinkPageFileWriter::WriteLinkPage(const Text& linkText) {
 
 bool DesktopLinkPageOpener::OpenLinkPage() {
     const QUrl url = LinkPageUrl();
-    return url.isValid() && !url.isEmpty() && platform::ShellOpen(url);
+    return url.isValid() && !url.isEmpty() && platform::ShellOpen(url.toEncoded().toStdString());
 }
 
 }  // namespace zintra

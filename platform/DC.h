@@ -126,6 +126,9 @@ public:
     // One line, centred both ways when asked, clipped to the rectangle; '&' underlines the next
     // character and "&&" shows one '&'. Gives the height of the text.
     int DrawText(const QString& text, const CRect& rect, UINT format);
+    int DrawText(const CString& text, const CRect& rect, UINT format) {
+        return DrawText(ToQString(text), rect, format);
+    }
     // Source-over, blended by the image's alpha. Sizes are logical: an image made for the
     // device's density (its device pixel ratio) lands on the device pixel for pixel.
     void DrawImage(const QImage& image, int x, int y, int width, int height);

@@ -75,6 +75,8 @@ using CString = std::u16string;
 // A window of the platform, opaque to the program: each backend knows what it stands for.
 struct HWND__;
 using HWND = HWND__*;
+struct HICON__;
+using HICON = HICON__*;
 
 // System commands.
 inline constexpr UINT SC_MINIMIZE = 0xF020;

@@ -21,6 +21,8 @@
 namespace zintra {
 namespace {
 
+using testing::Q;
+
 using testing::FakeOpener;
 using testing::FakeUi;
 using testing::Journal;

@@ -12,7 +12,8 @@
 #include "link/DownloadCommand.h"
 #include "platform/FolderDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/Modal.h"
+#include "platform/qt/ModalQt.h"
+#include "platform/qt/QtTypes.h"
 
 namespace zintra {
 
@@ -49,26 +50,26 @@ void ShowProgress(QProgressDialog& progress, const RecordingFetch& fetch, const 
 
 }  // namespace
 
-CRecordingSaver::CRecordingSaver(QWidget* owner) : owner_(owner) {}
+CRecordingSaver::CRecordingSaver(platform::CWnd* owner) : owner_(owner) {}
 
 void CRecordingSaver::SaveRecording(const Text& address) {
     switch (ClassifyAddress(address)) {
         case AddressKind::Empty:
-            platform::AfxMessageBox(QString::fromStdU16String(kMsgEmpty));
+            platform::AfxMessageBox(kMsgEmpty);
             return;
         case AddressKind::NotLinkTag:
-            platform::AfxMessageBox(QString::fromStdU16String(kMsgNotLinkTag));
+            platform::AfxMessageBox(kMsgNotLinkTag);
             return;
         case AddressKind::LinkTag:
             break;
     }
 
-    platform::CFolderPickerDialog picker(StartFolder(), owner_);
-    picker.SetTitle(QStringLiteral("녹음 파일을 저장할 폴더"));
+    platform::CFolderPickerDialog picker(StartFolder().toStdU16String(), owner_);
+    picker.SetTitle(u"녹음 파일을 저장할 폴더");
     if (picker.DoModal() != platform::IDOK) {
         return;
     }
-    const QString folder = picker.GetFolderPath();
+    const QString folder = QString::fromStdU16String(picker.GetFolderPath());
     Settings().setValue(QString::fromLatin1(kLastSaveFolderKey), folder);
 
     RecordingTarget target = TargetForMediaAddress(DeriveMediaAddress(address), folder, false);
@@ -80,7 +81,8 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     if (existing.exists() || existing.isSymLink()) {
         if (platform::AfxMessageBox(
                 QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: %1")
-                    .arg(path),
+                    .arg(path)
+                    .toStdU16String(),
                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
             return;
         }
@@ -88,7 +90,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     }
 
     RecordingFetch fetch(target, timing_);
-    QProgressDialog progress(owner_);
+    QProgressDialog progress(platform::ToWidget(owner_->GetSafeHwnd()));
     progress.setWindowTitle(QStringLiteral("녹음 파일 저장"));
     progress.setCancelButtonText(QStringLiteral("취소"));
     progress.setRange(0, 0);  // moving back and forth until the length is known
@@ -117,18 +119,21 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     }
     switch (fetch.GetState()) {
         case RecordingFetch::State::Saved:
-            platform::AfxMessageBox(QStringLiteral("녹음 파일을 저장했습니다.\n파일: %1").arg(path),
-                                    platform::MB_OK | platform::MB_ICONINFORMATION);
+            platform::AfxMessageBox(
+                QStringLiteral("녹음 파일을 저장했습니다.\n파일: %1").arg(path).toStdU16String(),
+                platform::MB_OK | platform::MB_ICONINFORMATION);
             break;
         case RecordingFetch::State::AlreadySaved:
             platform::AfxMessageBox(
                 QStringLiteral("같은 이름의 파일이 이미 있어 저장하지 않았습니다.\n파일: %1")
-                    .arg(path));
+                    .arg(path)
+                    .toStdU16String());
             break;
         default:
             platform::AfxMessageBox(
                 QStringLiteral("녹음 파일을 저장하지 못했습니다.\n파일: %1\n이유: %2")
-                    .arg(path, fetch.Reason()));
+                    .arg(path, fetch.Reason())
+                    .toStdU16String());
             break;
     }
 }

@@ -6,10 +6,10 @@
 
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 
 #include "link/RecordingFetch.h"
 #include "link/TextOps.h"
+#include "platform/Wnd.h"
 
 namespace zintra {
 
@@ -20,7 +20,7 @@ inline constexpr char kLastSaveFolderKey[] = "SaveRecording/LastFolder";
 
 class CRecordingSaver {
 public:
-    explicit CRecordingSaver(QWidget* owner);
+    explicit CRecordingSaver(platform::CWnd* owner);
 
     // Checks the address as the Download button does (with its messages), asks for the folder,
     // fetches the recording with the progress window up, and says how it ended.
@@ -32,7 +32,7 @@ public:
     void SetTiming(const FetchTiming& timing) { timing_ = timing; }
 
 private:
-    QWidget* owner_;
+    platform::CWnd* owner_;
     std::function<QUrl(const QUrl&)> urlSeam_;
     FetchTiming timing_ = FetchTiming::FromEnvironment();
 };
