@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -233,8 +234,35 @@ TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAboutThenSave) {
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("zintra 정보(&A)..."));
     EXPECT_EQ(actions[3]->data().toUInt(), 0x0010u);
-    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장\u2026"));
+    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장(&S)..."));
     EXPECT_EQ(actions[4]->data().toUInt(), 0x0030u);
+}
+
+// Each entry of the menu is chosen from the keyboard by a letter of its own, shown as "(X)"
+// after its text, and the letter of the save entry starts a save.
+TEST_F(MainDialog, EveryMenuEntryHasAMnemonicOfItsOwnAndSChoosesTheSave) {
+    const QList<QAction*> actions = Q(dlg.GetSystemMenu(platform::FALSE))->actions();
+    const QRegularExpression mnemonic(QStringLiteral("\\(&([A-Z])\\)"));
+    QStringList letters;
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QRegularExpressionMatch match = mnemonic.match(action->text());
+        ASSERT_TRUE(match.hasMatch()) << action->text().toStdString();
+        EXPECT_FALSE(letters.contains(match.captured(1))) << action->text().toStdString();
+        letters << match.captured(1);
+    }
+    EXPECT_EQ(letters, (QStringList{QStringLiteral("N"), QStringLiteral("C"), QStringLiteral("A"),
+                                    QStringLiteral("S")}));
+
+    // With the box empty, a save says so and asks for no folder.
+    Q(dlg.AddressBox())->clear();
+    ModalWatcher watcher([](QDialog* d) { d->accept(); },
+                         [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_S); });
+    dlg.ShowSystemMenu(platform::CPoint(0, 0));
+    ASSERT_EQ(watcher.seen().size(), 2u);
+    EXPECT_EQ(watcher.seen()[1].text, QStringLiteral("빈칸입니다. 주소를 입력해주세요."));
 }
 
 TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
@@ -294,7 +322,7 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         EXPECT_EQ(menu.items,
                   (QStringList{QStringLiteral("최소화(&N)"), QStringLiteral("닫기(&C)\tAlt+F4"),
                                QStringLiteral("-"), QStringLiteral("zintra 정보(&A)..."),
-                               QStringLiteral("녹음 파일 저장\u2026")}))
+                               QStringLiteral("녹음 파일 저장(&S)...")}))
             << c.name;
         EXPECT_EQ(menu.at, Q(dlg)->mapToGlobal(QPoint(0, 0))) << c.name;
         EXPECT_EQ(watcher.seen()[1].className, QStringLiteral("zintra::CAboutDlg")) << c.name;

@@ -1,5 +1,5 @@
 // The window's side of saving recordings: links dropped on it fill the address box, and the
-// system menu's "녹음 파일 저장…" asks for a folder and saves through a progress window that can
+// system menu's "녹음 파일 저장(S)..." asks for a folder and saves through a progress window that can
 // cancel, against the tests' own media server. Every box is answered through the modal hook
 // while it is up.
 #include <gtest/gtest.h>
