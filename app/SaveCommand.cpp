@@ -1,54 +1,71 @@
 #include "app/SaveCommand.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <deque>
-#include <list>
+#include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFileInfo>
-#include <QList>
-#include <QSet>
-#include <QTimer>
 
 #include "app/AddressLines.h"
 #include "app/SaveProgress.h"
 #include "link/AddressConversion.h"
-#include "link/ByteCount.h"
 #include "link/DownloadCommand.h"
-#include "link/RecordingFetch.h"
+#include "link/SafeFileName.h"
+#include "link/Utf8.h"
+#include "platform/EventLoop.h"
+#include "save/FormatBytes.h"
+#include "save/RecordingFetch.h"
+#include "save/SaveNames.h"
+#include "save/SaveQueue.h"
 
 namespace zintra {
 
 namespace {
 
-constexpr int kUsage = 64;
 constexpr int kBadAddress = 2;
 constexpr std::chrono::milliseconds kRedrawEvery{100};
-constexpr qint64 kRateWindowMs = 5000;
+constexpr std::int64_t kRateWindowMs = 5000;
 
-// An address as messages show it: characters that would move the cursor, ring the bell or turn
-// the text around on a terminal are written out as escapes.
-QString Printable(const Text& text) {
-    QString out;
-    for (const char32_t c : QString::fromStdU16String(text).toUcs4()) {
-        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
-        const bool direction = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
-                               c == 0x200E || c == 0x200F || c == 0x061C;
-        if (control) {
-            out += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
-        } else if (direction) {
-            out += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
-        } else {
-            out += QString::fromUcs4(&c, 1);
+// An argument's bytes as text; a byte that is no UTF-8 becomes U+FFFD.
+Text FromUtf8(const std::string& bytes) {
+    Text text;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+        const unsigned char lead = byte(at);
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1Fu
+                     : length == 3 ? lead & 0x0Fu
+                                   : lead & 0x07u;
+        bool ok = length != 0 && at + length <= bytes.size();
+        for (std::size_t i = 1; ok && i < length; ++i) {
+            ok = (byte(at + i) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(at + i) & 0x3Fu);
         }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+        ok = ok && c >= least && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!ok) {
+            text += u'\uFFFD';
+            ++at;
+            continue;
+        }
+        if (c >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(c);
+        }
+        at += length;
     }
-    return out;
+    return text;
 }
 
 struct Entry {
@@ -59,34 +76,39 @@ struct Entry {
 struct Job {
     Entry entry;
     RecordingTarget target;
+    std::string queueName;  // the name it waits under
     std::unique_ptr<RecordingFetch> fetch;
-    QString note;
-    std::deque<std::pair<qint64, qint64>> samples;  // (ms, bytes) for the rate
+    std::string note;
+    std::deque<std::pair<std::int64_t, std::int64_t>> samples;  // (ms, bytes) for the rate
 };
 
 class SaveRun {
 public:
-    SaveRun(QString program, const SaveOptions& options)
+    SaveRun(std::string program, const SaveOptions& options)
         : program_(std::move(program)),
           options_(options),
-          board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)) {}
+          board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)),
+          redraw_([this] { Redraw(); }),
+          reap_([this] { finishedFetches_.clear(); }) {}
 
-    int Run(const QStringList& arguments) {
+    int Run(const std::vector<std::string>& arguments) {
         const std::vector<Entry> entries = Gather(arguments);
-        const QString folder = options_.folder.isEmpty() ? QStringLiteral(".") : options_.folder;
-        if (!QFileInfo(folder).isDir() && !QFileInfo(folder).exists() && !QDir().mkpath(folder)) {
-            board_.Print(program_ + QStringLiteral(": 폴더를 만들지 못했습니다: ") +
-                         QDir::toNativeSeparators(folder));
+        const std::string folder = options_.folder.empty() ? std::string(".") : options_.folder;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error)) &&
+            !std::filesystem::create_directories(folder, error) && error) {
+            board_.Print(program_ + ": 폴더를 만들지 못했습니다: " + folder + " (" +
+                         error.message() + ")");
         }
-        const FetchTiming timing = FetchTiming::FromEnvironment();
+        limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
         for (const Entry& entry : entries) {
             switch (ClassifyAddress(entry.address)) {
                 case AddressKind::Empty:
-                    Report(entry, QString::fromStdU16String(kMsgEmpty));
+                    Report(entry, WideToUtf8(kMsgEmpty));
                     ++bad_;
                     continue;
                 case AddressKind::NotLinkTag:
-                    Report(entry, QString::fromStdU16String(kMsgNotLinkTag));
+                    Report(entry, WideToUtf8(kMsgNotLinkTag));
                     ++bad_;
                     continue;
                 case AddressKind::LinkTag:
@@ -96,32 +118,35 @@ public:
             job->entry = entry;
             job->target =
                 TargetForMediaAddress(DeriveMediaAddress(entry.address), folder, options_.force);
-            job->fetch = std::make_unique<RecordingFetch>(job->target, timing);
-            waiting_.push_back(job.get());
+            // Different addresses never share a file: each gets a name of its own.
+            const std::string ownName = job->target.fileName;
+            const std::string origin = job->target.origin;
+            job->target.fileName = names_.Reserve(origin, ownName);
+            job->target.anotherName = [this, origin, ownName] {
+                return names_.Another(origin, ownName);
+            };
+            job->queueName = job->target.fileName;
+            queue_.Add(jobs_.size(), job->queueName);
             jobs_.push_back(std::move(job));
         }
 
         if (!jobs_.empty()) {
-            clock_.start();
-            QTimer redraw;
+            start_ = std::chrono::steady_clock::now();
             if (board_.IsLive()) {
-                QObject::connect(&redraw, &QTimer::timeout, [this] { Redraw(); });
-                redraw.start(kRedrawEvery);
+                redraw_.Start(kRedrawEvery, true);
             }
             StartMore();
             if (finished_ < jobs_.size()) {
-                loop_.exec();
+                loop_.Run();
             }
+            redraw_.Stop();
             board_.Clear();
         }
 
-        QString summary = QStringLiteral("%1: 저장 %2, 건너뜀 %3, 실패 %4")
-                              .arg(program_)
-                              .arg(saved_)
-                              .arg(skipped_)
-                              .arg(failed_);
+        std::string summary = program_ + ": 저장 " + std::to_string(saved_) + ", 건너뜀 " +
+                              std::to_string(skipped_) + ", 실패 " + std::to_string(failed_);
         if (bad_ > 0) {
-            summary += QStringLiteral(", 잘못된 주소 %1").arg(bad_);
+            summary += ", 잘못된 주소 " + std::to_string(bad_);
         }
         board_.Print(summary);
         if (failed_ > 0) {
@@ -131,12 +156,12 @@ public:
     }
 
 private:
-    static std::vector<Entry> Gather(const QStringList& arguments) {
+    static std::vector<Entry> Gather(const std::vector<std::string>& arguments) {
         std::vector<Entry> entries;
         bool inputRead = false;
-        for (const QString& argument : arguments) {
-            if (argument != u"-") {
-                entries.push_back({argument.toStdU16String(), 0});
+        for (const std::string& argument : arguments) {
+            if (argument != "-") {
+                entries.push_back({FromUtf8(argument), 0});
             } else if (!inputRead) {
                 inputRead = true;
                 for (AddressLine& line : ReadAddressLines(stdin)) {
@@ -147,68 +172,65 @@ private:
         return entries;
     }
 
-    // "PROGRAM: [표준 입력 N번째 줄: ][ADDRESS: ]TEXT"
-    void Report(const Entry& entry, const QString& text) {
-        QString line = program_ + QStringLiteral(": ");
+    // "PROGRAM: [표준 입력 N번째 줄: ][ADDRESS: ]TEXT", escaped as it is printed.
+    void Report(const Entry& entry, const std::string& text) {
+        std::string line = program_ + ": ";
         if (entry.line > 0) {
-            line += QString::fromStdU16String(LinePlace(entry.line));
+            line += WideToUtf8(LinePlace(entry.line));
         }
         if (!entry.address.empty()) {
-            line += Printable(entry.address) + QStringLiteral(": ");
+            line += WideToUtf8(entry.address) + ": ";
         }
         board_.Print(line + text);
     }
 
     void StartMore() {
-        for (auto it = waiting_.begin();
-             it != waiting_.end() && active_.size() < static_cast<std::size_t>(options_.jobs);) {
-            Job* raw = *it;
-            // Two addresses that give the same name take turns: the second then finds the file
-            // the first saved.
-            if (busyNames_.contains(raw->target.fileName)) {
-                ++it;
-                continue;
+        while (active_.size() < static_cast<std::size_t>(options_.jobs)) {
+            const std::optional<std::size_t> next = queue_.Next();
+            if (!next) {
+                return;
             }
-            it = waiting_.erase(it);
-            active_.push_back(raw);
-            busyNames_.insert(raw->target.fileName);
-            RecordingFetch* fetch = raw->fetch.get();
-            QObject::connect(fetch, &RecordingFetch::Finished, [this, raw] { OnFinished(*raw); });
-            QObject::connect(fetch, &RecordingFetch::Retrying, [this, raw](const QString& reason) {
-                raw->note = QStringLiteral("다시 시도 %1/%2: %3")
-                                .arg(raw->fetch->Retries())
-                                .arg(FetchTiming{}.pauses.size())
-                                .arg(reason);
-            });
-            QObject::connect(fetch, &RecordingFetch::Progress, [raw] { raw->note.clear(); });
-            fetch->Start();
+            Job* job = jobs_[*next].get();
+            active_.push_back(job);
+            FetchEvents events;
+            events.finished = [this, job] { OnFinished(*job); };
+            events.retrying = [this, job](const std::string& reason) {
+                job->note = "다시 시도 " + std::to_string(job->fetch->Retries()) + ": " + reason;
+            };
+            events.progress = [job] { job->note.clear(); };
+            job->fetch = std::make_unique<RecordingFetch>(job->target, limits_, std::move(events));
+            job->fetch->Start();
         }
     }
 
     void OnFinished(Job& job) {
         active_.erase(std::find(active_.begin(), active_.end(), &job));
         ++finished_;
-        busyNames_.remove(job.target.fileName);
-        const QString path = QDir::toNativeSeparators(job.target.FinalPath());
-        switch (job.fetch->GetState()) {
-            case RecordingFetch::State::Saved:
+        queue_.Finished(job.queueName);
+        const RecordingFetch& fetch = *job.fetch;
+        const std::string path = fetch.Target().FinalPath();
+        switch (fetch.GetState()) {
+            case FetchState::kSaved:
                 ++saved_;
-                Report(job.entry, QStringLiteral("저장했습니다: %1 (%2)")
-                                      .arg(path, FormatBytes(job.fetch->Received())));
+                Report(job.entry,
+                       "저장했습니다: " + path + " (" + FormatBytes(fetch.Received()) + ")");
                 break;
-            case RecordingFetch::State::AlreadySaved:
+            case FetchState::kAlreadySaved:
                 ++skipped_;
-                Report(job.entry, QStringLiteral("이미 저장되어 있어 건너뜁니다: %1").arg(path));
+                Report(job.entry, "이미 저장되어 있어 건너뜁니다: " + path);
                 break;
             default:
                 ++failed_;
-                Report(job.entry,
-                       QStringLiteral("저장하지 못했습니다: %1").arg(job.fetch->Reason()));
+                Report(job.entry, "저장하지 못했습니다: " + fetch.Reason());
                 break;
         }
+        // The transfer is done with; it goes once its own call has returned.
+        finishedFetches_.push_back(std::move(job.fetch));
+        reap_.Start(std::chrono::milliseconds(0));
+        job.samples.clear();
         StartMore();
         if (finished_ == jobs_.size()) {
-            loop_.quit();
+            loop_.Quit();
         } else {
             Redraw();
         }
@@ -218,7 +240,9 @@ private:
         if (!board_.IsLive()) {
             return;
         }
-        const qint64 now = clock_.elapsed();
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count();
         std::vector<TransferLine> lines;
         for (Job* job : active_) {
             const RecordingFetch& fetch = *job->fetch;
@@ -228,11 +252,11 @@ private:
                 samples.pop_front();
             }
             TransferLine line;
-            line.name = job->target.fileName;
+            line.name = fetch.Target().fileName;
             line.received = fetch.Received();
             line.total = fetch.Total();
             line.note = job->note;
-            const qint64 span = now - samples.front().first;
+            const std::int64_t span = now - samples.front().first;
             if (span > 0 && samples.back().second >= samples.front().second) {
                 line.bytesPerSecond =
                     static_cast<double>(samples.back().second - samples.front().second) * 1000.0 /
@@ -243,15 +267,19 @@ private:
         board_.Draw(lines);
     }
 
-    QString program_;
+    std::string program_;
     SaveOptions options_;
+    TransferLimits limits_;
     ProgressBoard board_;
+    NameBook names_;
+    SaveQueue queue_;
     std::vector<std::unique_ptr<Job>> jobs_;
-    std::list<Job*> waiting_;   // in the order given
     std::vector<Job*> active_;  // in the order started
-    QSet<QString> busyNames_;
-    QEventLoop loop_;
-    QElapsedTimer clock_;
+    std::vector<std::unique_ptr<RecordingFetch>> finishedFetches_;
+    platform::EventLoop loop_;
+    platform::Timer redraw_;
+    platform::Timer reap_;
+    std::chrono::steady_clock::time_point start_;
     std::size_t finished_ = 0;
     int saved_ = 0;
     int skipped_ = 0;
@@ -259,92 +287,58 @@ private:
     int bad_ = 0;
 };
 
-void UsageError(const QString& program, const QString& message) {
-    const QByteArray line = (program + QStringLiteral(": ") + message + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
-    std::fflush(stderr);
-}
-
 }  // namespace
 
-int RunSaveCommand(const QString& program, const QStringList& addresses,
+std::optional<std::int64_t> ParseSize(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || rest == text.data() || value <= 0) {
+        return std::nullopt;
+    }
+    int shift = 0;
+    if (rest != end) {
+        switch (*rest) {
+            case 'k':
+            case 'K':
+                shift = 10;
+                break;
+            case 'm':
+            case 'M':
+                shift = 20;
+                break;
+            case 'g':
+            case 'G':
+                shift = 30;
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (rest + 1 != end) {
+            return std::nullopt;
+        }
+    }
+    if (value > (std::int64_t{1} << (62 - shift))) {
+        return std::nullopt;
+    }
+    return value << shift;
+}
+
+std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text) {
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, seconds);
+    if (error != std::errc() || rest != end || text.empty() || !std::isfinite(seconds) ||
+        seconds < 0 || seconds > 86400.0 * 365) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000)));
+}
+
+int RunSaveCommand(const std::string& program, const std::vector<std::string>& addresses,
                    const SaveOptions& options) {
     SaveRun run(program, options);
     return run.Run(addresses);
-}
-
-SaveCommandLine::SaveCommandLine(QCommandLineParser& parser)
-    : save_(QStringLiteral("save"),
-            QStringLiteral("Save the recordings themselves (no page): any number of ADDRESS "
-                           "arguments, and - for one address a line on standard input.")),
-      output_(QStringLiteral("output"),
-              QStringLiteral("With --save: the folder to save into (made when missing; default: "
-                             "the working directory)."),
-              QStringLiteral("DIR")),
-      jobs_(QStringLiteral("jobs"),
-            QStringLiteral("With --save: how many recordings to fetch at once, 1 to %1 "
-                           "(default %2).")
-                .arg(kMaxJobs)
-                .arg(kDefaultJobs),
-            QStringLiteral("N")),
-      force_(QStringLiteral("force"),
-             QStringLiteral("With --save: replace recordings already saved instead of skipping "
-                            "them.")),
-      quiet_(QStringLiteral("quiet"),
-             QStringLiteral("With --save: no progress lines, only one line per address.")) {
-    parser.addOption(save_);
-    parser.addOption(output_);
-    parser.addOption(jobs_);
-    parser.addOption(force_);
-    parser.addOption(quiet_);
-}
-
-std::optional<int> SaveCommandLine::Run(const QCommandLineParser& parser,
-                                        const QString& program) const {
-    const bool save = parser.isSet(save_);
-    if (!save) {
-        for (const QCommandLineOption* option : {&output_, &jobs_, &force_, &quiet_}) {
-            if (parser.isSet(*option)) {
-                UsageError(program, QStringLiteral("--%1 goes with --save; see --help.")
-                                        .arg(option->names().constFirst()));
-                return kUsage;
-            }
-        }
-        return std::nullopt;
-    }
-    for (const char* other : {"print", "no-open"}) {
-        if (parser.isSet(QString::fromLatin1(other))) {
-            UsageError(program, QStringLiteral("--save and --%1 do not go together; see --help.")
-                                    .arg(QLatin1String(other)));
-            return kUsage;
-        }
-    }
-    SaveOptions options;
-    if (parser.isSet(jobs_)) {
-        bool ok = false;
-        options.jobs = parser.value(jobs_).toInt(&ok);
-        if (!ok || options.jobs < 1 || options.jobs > kMaxJobs) {
-            UsageError(
-                program,
-                QStringLiteral("--jobs takes a number from 1 to %1; see --help.").arg(kMaxJobs));
-            return kUsage;
-        }
-    }
-    if (parser.isSet(output_)) {
-        options.folder = parser.value(output_);
-        if (options.folder.isEmpty()) {
-            UsageError(program, QStringLiteral("--output needs a folder; see --help."));
-            return kUsage;
-        }
-    }
-    options.force = parser.isSet(force_);
-    options.quiet = parser.isSet(quiet_);
-    const QStringList addresses = parser.positionalArguments();
-    if (addresses.isEmpty()) {
-        UsageError(program, QStringLiteral("--save needs an ADDRESS or -; see --help."));
-        return kUsage;
-    }
-    return RunSaveCommand(program, addresses, options);
 }
 
 }  // namespace zintra

@@ -3,12 +3,11 @@
 // line, which hands the run over here when --save is given.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
-
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace zintra {
 
@@ -18,33 +17,31 @@ inline constexpr int kMaxJobs = 8;
 inline constexpr int kSaveFailed = 5;
 
 struct SaveOptions {
-    QString folder;  // empty: the working directory
+    std::string folder;  // as given on the command line (bytes); empty: the working directory
     int jobs = kDefaultJobs;
     bool force = false;
     bool quiet = false;
+    int retries = 5;
+    std::chrono::milliseconds retryPause{1000};  // the first; each further one doubles it
+    std::chrono::milliseconds timeout{30000};    // no data for this long: the attempt is given up
+    std::int64_t maxSize = std::int64_t{2} << 30;
 };
 
 // Saves the recording of every address, "-" standing for the lines of standard input, and gives
 // the exit status: 0 when each was saved or already there, 5 when some transfer failed, else 2
 // when some address was empty or not a link-tag address.
-int RunSaveCommand(const QString& program, const QStringList& addresses,
+// "-" among addresses stands for the lines of standard input.
+int RunSaveCommand(const std::string& program, const std::vector<std::string>& addresses,
                    const SaveOptions& options);
 
-class SaveCommandLine {
-public:
-    // Adds --save, --output, --jobs, --force and --quiet to the parser.
-    explicit SaveCommandLine(QCommandLineParser& parser);
-
-    // Nothing when none of its options was given. Otherwise the exit status: of the save, or 64
-    // with a message when the options do not go together.
-    std::optional<int> Run(const QCommandLineParser& parser, const QString& program) const;
-
-private:
-    QCommandLineOption save_;
-    QCommandLineOption output_;
-    QCommandLineOption jobs_;
-    QCommandLineOption force_;
-    QCommandLineOption quiet_;
-};
+// "2G", "500M", "64K" or plain bytes: a size given on the command line; nothing when it reads
+// otherwise or is not above zero.
+std::optional<std::int64_t> ParseSize(const std::string& text);
+// "30", "1.5": seconds given on the command line, as milliseconds; nothing when it reads
+// otherwise or is below zero.
+std::optional<std::chrono::milliseconds> ParseSeconds(const std::string& text);
 
 }  // namespace zintra
+
+// The options' place on the command line, until the command line takes them up itself.
+#include "app/SaveCommandLine.h"

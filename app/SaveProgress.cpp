@@ -3,50 +3,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QList>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
-#include "link/ByteCount.h"
+#include "save/FormatBytes.h"
 
 namespace zintra {
 
-QString FormatDuration(qint64 seconds) {
-    const qint64 h = seconds / 3600;
-    const qint64 m = seconds / 60 % 60;
-    const qint64 s = seconds % 60;
-    if (h > 0) {
-        return QStringLiteral("%1:%2:%3")
-            .arg(h)
-            .arg(m, 2, 10, QLatin1Char('0'))
-            .arg(s, 2, 10, QLatin1Char('0'));
-    }
-    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
-}
-
-QString FormatTransferLine(const TransferLine& t) {
-    QString figures;
-    if (!t.note.isEmpty()) {
-        figures = t.note;
-    } else if (t.total > 0) {
-        const qint64 percent = t.received * 100 / t.total;
-        figures = QStringLiteral("%1%  %2 / %3")
-                      .arg(percent, 3)
-                      .arg(FormatBytes(t.received), FormatBytes(t.total));
-    } else {
-        figures = FormatBytes(t.received);
-    }
-    if (t.note.isEmpty() && t.bytesPerSecond > 0) {
-        figures += QStringLiteral("  %1/s").arg(FormatBytes(static_cast<qint64>(t.bytesPerSecond)));
-        if (t.total > 0 && t.total >= t.received) {
-            const auto left =
-                static_cast<qint64>(static_cast<double>(t.total - t.received) / t.bytesPerSecond);
-            figures += QStringLiteral("  남은 시간 %1").arg(FormatDuration(left));
-        }
-    }
-    return t.name + QStringLiteral("  ") + figures;
-}
-
 namespace {
+
+std::string TwoDigits(std::int64_t n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 bool IsWide(char32_t c) {
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
@@ -58,36 +27,141 @@ bool IsWide(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
+// The character at text[at] and its length in bytes; length 0 for a byte that starts no valid
+// UTF-8 sequence.
+std::pair<char32_t, std::size_t> Decode(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, c = lead & 0x07, least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (at + length > text.size()) {
+        return {0, 0};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return {0, 0};
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return {0, 0};
+    }
+    return {c, length};
+}
+
+std::string Hex(unsigned value, int digits) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
+        text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    }
+    return text;
+}
+
 }  // namespace
 
-int DisplayWidth(const QString& text) {
+std::string EscapeForTerminal(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = Decode(text, at);
+        if (length == 0) {
+            out += "\\x" + Hex(static_cast<unsigned char>(text[at]), 2);
+            ++at;
+            continue;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            out += "\\x" + Hex(static_cast<unsigned>(c), 2);
+        } else if (c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+                   (c >= 0x2066 && c <= 0x2069)) {
+            out += "\\u" + Hex(static_cast<unsigned>(c), 4);
+        } else {
+            out.append(text, at, length);
+        }
+        at += length;
+    }
+    return out;
+}
+
+std::string FormatDuration(std::int64_t seconds) {
+    const std::int64_t h = seconds / 3600;
+    const std::int64_t m = seconds / 60 % 60;
+    const std::int64_t s = seconds % 60;
+    if (h > 0) {
+        return std::to_string(h) + ":" + TwoDigits(m) + ":" + TwoDigits(s);
+    }
+    return std::to_string(m) + ":" + TwoDigits(s);
+}
+
+std::string FormatTransferLine(const TransferLine& t) {
+    std::string figures;
+    if (!t.note.empty()) {
+        figures = t.note;
+    } else if (t.total > 0) {
+        std::string percent = std::to_string(t.received * 100 / t.total);
+        percent.insert(0, percent.size() < 3 ? 3 - percent.size() : 0, ' ');
+        figures = percent + "%  " + FormatBytes(t.received) + " / " + FormatBytes(t.total);
+    } else {
+        figures = FormatBytes(t.received);
+    }
+    if (t.note.empty() && t.bytesPerSecond > 0) {
+        figures += "  " + FormatBytes(static_cast<std::int64_t>(t.bytesPerSecond)) + "/s";
+        if (t.total > 0 && t.total >= t.received) {
+            const auto left = static_cast<std::int64_t>(static_cast<double>(t.total - t.received) /
+                                                        t.bytesPerSecond);
+            figures += "  남은 시간 " + FormatDuration(left);
+        }
+    }
+    return t.name + "  " + figures;
+}
+
+int DisplayWidth(const std::string& text) {
     int width = 0;
-    for (const char32_t c : text.toUcs4()) {
-        width += IsWide(c) ? 2 : 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = Decode(text, at);
+        width += length != 0 && IsWide(c) ? 2 : 1;
+        at += std::max<std::size_t>(length, 1);
     }
     return width;
 }
 
-QString FitToWidth(const QString& text, int columns) {
+std::string FitToWidth(const std::string& text, int columns) {
     if (DisplayWidth(text) <= columns) {
         return text;
     }
-    QString out;
+    std::string out;
     int width = 0;
     const int room = columns - 1;  // for the "…"
-    for (const char32_t c : text.toUcs4()) {
-        const int w = IsWide(c) ? 2 : 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto [c, length] = Decode(text, at);
+        const std::size_t step = std::max<std::size_t>(length, 1);
+        const int w = length != 0 && IsWide(c) ? 2 : 1;
         if (width + w > room) {
             break;
         }
-        out += QString::fromUcs4(&c, 1);
+        out.append(text, at, step);
         width += w;
+        at += step;
     }
-    return out + QChar(0x2026);
+    return out + "\u2026";
 }
 
 bool IsLiveTerminal(std::FILE* stream) {
-    return ::isatty(::fileno(stream)) == 1 && qEnvironmentVariable("TERM") != u"dumb";
+    const char* term = std::getenv("TERM");
+    return ::isatty(::fileno(stream)) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
 }
 
 int TerminalColumns(std::FILE* stream) {
@@ -95,29 +169,30 @@ int TerminalColumns(std::FILE* stream) {
     if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
         return size.ws_col;
     }
-    bool ok = false;
-    const int columns = qEnvironmentVariableIntValue("COLUMNS", &ok);
-    return ok && columns > 0 ? columns : 80;
+    const char* columns = std::getenv("COLUMNS");
+    const int value = columns != nullptr ? std::atoi(columns) : 0;
+    return value > 0 ? value : 80;
 }
 
 ProgressBoard::ProgressBoard(std::FILE* stream, bool live, int columns)
     : stream_(stream), live_(live), columns_(std::max(columns, 20)) {}
 
-QByteArray ProgressBoard::Erase() const {
+std::string ProgressBoard::Erase() const {
     if (drawnLines_ == 0) {
         return {};
     }
     // Up to the first line of the board, then everything below the cursor goes.
-    return "\x1b[" + QByteArray::number(drawnLines_) + "A\r\x1b[J";
+    return "\x1b[" + std::to_string(drawnLines_) + "A\r\x1b[J";
 }
 
-void ProgressBoard::Print(const QString& line) {
+void ProgressBoard::Print(const std::string& line) {
+    const std::string shown = EscapeForTerminal(line) + '\n';
     if (!live_) {
-        Emit(line.toUtf8() + '\n');
+        Emit(shown);
         return;
     }
     // The board is drawn again below the new line at the next Draw.
-    Emit(Erase() + line.toUtf8() + '\n');
+    Emit(Erase() + shown);
     drawnLines_ = 0;
 }
 
@@ -125,11 +200,11 @@ void ProgressBoard::Draw(const std::vector<TransferLine>& transfers) {
     if (!live_) {
         return;
     }
-    QByteArray frame = Erase();
+    std::string frame = Erase();
     for (const TransferLine& t : transfers) {
         // One row each, or the cursor movements would count wrong: the last column stays free
         // because some terminals wrap as soon as it is written.
-        frame += FitToWidth(FormatTransferLine(t), columns_ - 1).toUtf8() + '\n';
+        frame += FitToWidth(EscapeForTerminal(FormatTransferLine(t)), columns_ - 1) + '\n';
     }
     drawnLines_ = static_cast<int>(transfers.size());
     Emit(frame);
@@ -142,8 +217,8 @@ void ProgressBoard::Clear() {
     }
 }
 
-void ProgressBoard::Emit(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream_);
+void ProgressBoard::Emit(const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stream_);
     std::fflush(stream_);
 }
 

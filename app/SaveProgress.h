@@ -3,29 +3,34 @@
 // once it is done.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
-
-#include <QString>
 
 namespace zintra {
 
 struct TransferLine {
-    QString name;
-    qint64 received = 0;
-    qint64 total = -1;  // -1 while unknown
+    std::string name;  // UTF-8, as the file is called
+    std::int64_t received = 0;
+    std::int64_t total = -1;  // -1 while unknown
     double bytesPerSecond = 0;
-    QString note;  // shown in place of the figures (a retry, say)
+    std::string note;  // shown in place of the figures (a retry, say)
 };
 
 // "0:07", "12:30", "1:02:03".
-QString FormatDuration(qint64 seconds);
+std::string FormatDuration(std::int64_t seconds);
 // The line of a transfer: name, percent, bytes, rate and time left, as far as they are known.
-QString FormatTransferLine(const TransferLine& transfer);
-// Columns a text takes on a terminal: two for the wide characters of East Asian scripts.
-int DisplayWidth(const QString& text);
+std::string FormatTransferLine(const TransferLine& transfer);
+// Columns a UTF-8 text takes on a terminal: two for the wide characters of East Asian scripts.
+int DisplayWidth(const std::string& text);
 // The text cut to at most columns, with "…" where it was cut.
-QString FitToWidth(const QString& text, int columns);
+std::string FitToWidth(const std::string& text, int columns);
+// The text with everything that would act on a terminal rather than show (C0 and C1 controls,
+// DEL, the marks that turn text around, bytes that are no UTF-8) written out as "\x1B" or
+// "\u202E", so that a message stays one line of plain text whatever it quotes.
+// TODO(terminal): give way to the shared escaper of app/Terminal.h.
+std::string EscapeForTerminal(const std::string& text);
 
 class ProgressBoard {
 public:
@@ -33,16 +38,16 @@ public:
     ProgressBoard(std::FILE* stream, bool live, int columns);
 
     bool IsLive() const { return live_; }
-    // A line that stays, printed above the transfers.
-    void Print(const QString& line);
+    // A line that stays, printed above the transfers; escaped as it goes out.
+    void Print(const std::string& line);
     // Redraws the lines of the transfers under way.
     void Draw(const std::vector<TransferLine>& transfers);
     // Removes the transfers' lines.
     void Clear();
 
 private:
-    void Emit(const QByteArray& bytes);
-    QByteArray Erase() const;
+    void Emit(const std::string& bytes);
+    std::string Erase() const;
 
     std::FILE* stream_;
     bool live_;

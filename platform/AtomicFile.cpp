@@ -1,8 +1,11 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +32,40 @@ int FileCalls::RenameAt(int directory, const char* from, const char* to) {
 }
 int FileCalls::UnlinkAt(int directory, const char* name) {
     return ::unlinkat(directory, name, 0);
+}
+
+int FileCalls::Fstat(int fd, struct stat* info) {
+    return ::fstat(fd, info);
+}
+int FileCalls::FstatAt(int directory, const char* name, struct stat* info, int flags) {
+    return ::fstatat(directory, name, info, flags);
+}
+int FileCalls::Fcntl(int fd, int command, int argument) {
+    return ::fcntl(fd, command, argument);
+}
+int FileCalls::Flock(int fd, int operation) {
+    return ::flock(fd, operation);
+}
+int FileCalls::Ftruncate(int fd, off_t length) {
+    return ::ftruncate(fd, length);
+}
+int FileCalls::Fstatvfs(int fd, struct statvfs* info) {
+    return ::fstatvfs(fd, info);
+}
+int FileCalls::RenameAt2(int directory, const char* from, const char* to, unsigned flags) {
+    return ::renameat2(directory, from, directory, to, flags);
+}
+int FileCalls::LinkAt(int directory, const char* from, const char* to) {
+    return ::linkat(directory, from, directory, to, 0);
+}
+ssize_t FileCalls::Fgetxattr(int fd, const char* name, void* value, size_t size) {
+    return ::fgetxattr(fd, name, value, size);
+}
+int FileCalls::Fsetxattr(int fd, const char* name, const void* value, size_t size) {
+    return ::fsetxattr(fd, name, value, size, 0);
+}
+int FileCalls::Fremovexattr(int fd, const char* name) {
+    return ::fremovexattr(fd, name);
 }
 
 FileCalls& SystemFileCalls() {

@@ -5,6 +5,8 @@
 // is created or changed.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <string>
@@ -23,6 +25,19 @@ public:
     virtual int Close(int fd);
     virtual int RenameAt(int directory, const char* from, const char* to);
     virtual int UnlinkAt(int directory, const char* name);
+
+    // What a recording's part file needs besides: its lock, its checks and its kept attributes.
+    virtual int Fstat(int fd, struct stat* info);
+    virtual int FstatAt(int directory, const char* name, struct stat* info, int flags);
+    virtual int Fcntl(int fd, int command, int argument);
+    virtual int Flock(int fd, int operation);
+    virtual int Ftruncate(int fd, off_t length);
+    virtual int Fstatvfs(int fd, struct statvfs* info);
+    virtual int RenameAt2(int directory, const char* from, const char* to, unsigned flags);
+    virtual int LinkAt(int directory, const char* from, const char* to);
+    virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);
+    virtual int Fsetxattr(int fd, const char* name, const void* value, size_t size);
+    virtual int Fremovexattr(int fd, const char* name);
 };
 
 // The real system calls.

@@ -3,6 +3,10 @@
 # that use the fixed port take it in turns.
 include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
 
+# The transfer policy alone: standard C++, no toolkit, no network.
+zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp
+    LIBS zintra_save GTest::gtest_main)
+
 set(zintra_recording_server ${CMAKE_CURRENT_SOURCE_DIR}/save/recording_server.py)
 
 zintra_test(test_save SOURCES test_save.cpp SaveFixture.cpp qt_gtest_main.cpp

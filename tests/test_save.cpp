@@ -3,8 +3,11 @@
 // server saw, the exit status and the messages.
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -83,8 +86,6 @@ protected:
               "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"}) {
             env.remove(QString::fromLatin1(name));
         }
-        // Retries come quickly here; their number and their order are what is checked.
-        env.insert(QStringLiteral("ZINTRA_RETRY_PAUSE_MS"), QStringLiteral("20"));
         for (const QString& setting : extra) {
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         }
@@ -170,6 +171,9 @@ struct TransferCase {
     QStringList env = {};
     std::function<void(const QString& out)> before = nullptr;
     QString under = {};  // the files are in this folder below the output folder
+    // The If-Range header that every request with a Range carries (those without carry none);
+    // unchecked when not given.
+    std::optional<QString> ifRange = std::nullopt;
 };
 
 void PrintTo(const TransferCase& c, std::ostream* os) {
@@ -195,7 +199,22 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-const QStringList kSaveToOut = {QStringLiteral("--save"), QStringLiteral("--output"),
+// Retries come quickly here; their number and their order are what is checked.
+void SetAttribute(const QString& path, const char* name, const QByteArray& value) {
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                         static_cast<size_t>(value.size()), 0),
+              0)
+        << name;
+}
+
+QByteArray Attribute(const QString& path, const char* name) {
+    char value[4096];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n < 0 ? QByteArray() : QByteArray(value, n);
+}
+
+const QStringList kSaveToOut = {QStringLiteral("--save"), QStringLiteral("--retry-pause"),
+                                QStringLiteral("0.02"), QStringLiteral("--output"),
                                 QStringLiteral("@OUT@")};
 
 QStringList SaveArgs(const QStringList& more) {
@@ -244,19 +263,17 @@ const TransferCase kTransfers[] = {
      .ranges = QStringList(6, QString())},
     {.name = "StalledServerTimesOutAndResumes",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall:1000", "ok"})}},
-     .args = SaveArgs({kGood}),
+     .args = SaveArgs({QStringLiteral("--timeout"), QStringLiteral("0.7"), kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")},
-     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=700")}},
+     .ranges = QStringList{QString(), QStringLiteral(R"(bytes=[1-9]\d*-)")}},
     {.name = "SilentServerTimesOut",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"stall-headers"})}},
-     .args = SaveArgs({kGood}),
+     .args = SaveArgs({QStringLiteral("--timeout"), QStringLiteral("0.3"), kGood}),
      .status = 5,
      .files = {},
      .errHas = {"시간 초과"},
-     .ranges = QStringList(6, QString()),
-     .env = {QStringLiteral("ZINTRA_STALL_TIMEOUT_MS=300")}},
+     .ranges = QStringList(6, QString())},
     {.name = "WrongContentLengthLeavesNoFile",
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"length:+1000"})}},
      .args = SaveArgs({kGood}),
@@ -348,6 +365,110 @@ const TransferCase kTransfers[] = {
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
      .errHas = {"저장 1, 건너뜀 1, 실패 0"},
      .ranges = QStringList{QString()}},
+    {.name = "ChunkedRecordingIsSaved",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"chunked"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString()}},
+    {.name = "BrokenChunksAreAFailedTry",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"chunked-broken", "ok"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString(), QStringLiteral(R"((bytes=[1-9]\d*-)?)")}},
+    {.name = "InterimAnswerIsPassedOver",
+     // Qt takes an interim answer for the whole one: the connection goes and the request is
+     // made again, so that the answer behind it is never read as the answer to another.
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"interim", "ok"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString(), QString()}},
+    {.name = "WebPageIsNoRecording",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"html"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"text/html"},
+     .ranges = QStringList{QString()}},
+    {.name = "EmptyBodyIsNoRecording",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"empty"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"빈 파일"},
+     .ranges = QStringList{QString()}},
+    {.name = "ErrorBodyTricklingWithoutEndIsCutShort",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"trickle:404"})}},
+     .args = SaveArgs({kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"HTTP 404"},
+     .ranges = QStringList{QString()}},
+    {.name = "AnnouncedLengthBeyondMaxSize",
+     .rules = GoodRule(),
+     .args = SaveArgs({QStringLiteral("--max-size"), QStringLiteral("100K"), kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"너무 큽니다"},
+     .ranges = QStringList{QString()}},
+    {.name = "BodyBeyondMaxSizeAsItComes",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"chunked"})}},
+     .args = SaveArgs({QStringLiteral("--max-size"), QStringLiteral("102400"), kGood}),
+     .status = 5,
+     .files = {},
+     .errHas = {"너무 큽니다"},
+     .ranges = QStringList{QString()}},
+    {.name = "ValidatorIsSentOnResume",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                QJsonObject{{QStringLiteral("size"), kSize},
+                            {QStringLiteral("etag"), QStringLiteral("\"v1\"")},
+                            {QStringLiteral("steps"), QJsonArray{"drop:half", "ok"}}}}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)"),
+     .ifRange = QStringLiteral("\"v1\"")},
+    {.name = "ValidatorKeptByAnEarlierRunIsSent",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                QJsonObject{{QStringLiteral("size"), kSize},
+                            {QStringLiteral("etag"), QStringLiteral("\"v1\"")}}}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=100000-")},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
+             SetAttribute(out + "/voice7.mp3.part", "user.zintra.validator", "\"v1\"");
+         },
+     .ifRange = QStringLiteral("\"v1\"")},
+    {.name = "ChangedRecordingComesWholeNeverMixed",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                QJsonObject{{QStringLiteral("size"), kSize},
+                            {QStringLiteral("etag"), QStringLiteral("\"v2\"")}}}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=100000-")},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", QByteArray(100000, 'y'));
+             SetAttribute(out + "/voice7.mp3.part", "user.zintra.validator", "\"v1\"");
+         },
+     .ifRange = QStringLiteral("\"v1\"")},
+    {.name = "ResumeWhoseTotalDiffersStartsFromZero",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QStringLiteral("bytes=100000-"), QString()},
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", QByteArray(100000, 'y'));
+             SetAttribute(out + "/voice7.mp3.part", "user.zintra.total", "500000");
+         }},
     {.name = "OutputFolderIsMade",
      .rules = GoodRule(),
      .args = {QStringLiteral("--save"), QStringLiteral("--output"), QStringLiteral("@OUT@/a/b"),
@@ -390,6 +511,14 @@ TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
         EXPECT_TRUE(ranges.indexOf(
                         QRegularExpression(QRegularExpression::anchoredPattern(c.someRange))) >= 0)
             << ranges.join(u',').toStdString();
+    }
+    if (c.ifRange) {
+        for (const QJsonObject& request : server_->Requests()) {
+            const bool ranged = !request.value(QStringLiteral("range")).toString().isEmpty();
+            EXPECT_EQ(request.value(QStringLiteral("if_range")).toString(),
+                      ranged ? *c.ifRange : QString())
+                << request.value(QStringLiteral("range")).toString().toStdString();
+        }
     }
     if (c.ranges) {
         ASSERT_EQ(ranges.size(), c.ranges->size()) << ranges.join(u',').toStdString();
@@ -608,13 +737,102 @@ TEST_F(Save, FolderWithoutWritePermission) {
     QFile::setPermissions(out_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A small file system that fills up half way: the message says so, the partial file stays for a
-// later run, and the recording has no file under its own name.
-TEST_F(Save, DiskFull) {
+// NAME.part is held locked for the whole transfer: a second run that finds it locked says that
+// another save is under way, counts it as failed, and leaves the file alone.
+TEST_F(Save, PartFileLockedByAnotherRunIsLeftAlone) {
+    server_->SetRules(GoodRule());
+    const QString part = QDir(out_).filePath(QStringLiteral("voice7.mp3.part"));
+    WriteFile(part, "held");
+    const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const Outcome outcome = Run(SaveArgs({kGood}));
+    ::close(fd);
+    EXPECT_EQ(outcome.status, 5) << outcome.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(outcome.err)
+                    .contains(QStringLiteral("다른 저장이 이미 이 파일을 받고 있어 건너뜁니다")))
+        << outcome.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3.part"), -1, QByteArray("held")}});
+    EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// Two addresses with one file name never share a file: the later one gets a numbered name, each
+// file says where it came from, and a rerun saves nothing anew. A file from another address is
+// not "already saved".
+TEST_F(Save, DifferentAddressesNeverShareAFile) {
+    server_->SetRules({{QStringLiteral("/vr/a/voice7.mp3"), Rule(1000)},
+                       {QStringLiteral("/vr/b/voice7.mp3"), Rule(2000)}});
+    const QString a = Address(QStringLiteral("%2Fa%2Fvoice7.mp3"));
+    const QString b = Address(QStringLiteral("%2Fb%2Fvoice7.mp3"));
+    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(ZINTRA_LOOPBACK_PORT) + "/vr";
+
+    const Outcome first = Run(SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2"), a, b, a}));
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.err.contains("저장 2, 건너뜀 1, 실패 0")) << first.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3"), 1000}, {QStringLiteral("voice7 (2).mp3"), 2000}});
+    EXPECT_EQ(Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.xdg.origin.url"),
+              media + "/a/voice7.mp3");
+    EXPECT_EQ(
+        Attribute(QDir(out_).filePath(QStringLiteral("voice7 (2).mp3")), "user.xdg.origin.url"),
+        media + "/b/voice7.mp3");
+    EXPECT_EQ(Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.zintra.validator"),
+              QByteArray());
+
+    const Outcome again = Run(SaveArgs({a, b}));
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();
+    // Alone, b still finds its own file, though a's has the name it would take first.
+    const Outcome alone = Run(SaveArgs({b}));
+    EXPECT_TRUE(alone.err.contains("저장 0, 건너뜀 1, 실패 0")) << alone.err.toStdString();
+    EXPECT_EQ(server_->Requests().size(), 2);
+    ExpectFiles({{QStringLiteral("voice7.mp3"), 1000}, {QStringLiteral("voice7 (2).mp3"), 2000}});
+}
+
+// A pipe or a device under the file's names fails at once with a message, and is not opened to
+// wait for a writer.
+TEST_F(Save, PipeInPlaceOfTheFileFailsAtOnce) {
     server_->SetRules(GoodRule());
     ASSERT_TRUE(QDir().mkdir(out_));
-    // The file system is mounted in a mount namespace of the program's own, which goes with it:
-    // what it left is listed from inside, before the end.
+    for (const char* name : {"voice7.mp3.part", "voice7.mp3"}) {
+        const QString pipe = QDir(out_).filePath(QString::fromLatin1(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        const Outcome outcome = Run(SaveArgs({QStringLiteral("--force"), kGood}));
+        EXPECT_EQ(outcome.status, 5) << outcome.err.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(outcome.err).contains(QStringLiteral("일반 파일이 아")))
+            << outcome.err.toStdString();
+        QFile::remove(pipe);
+    }
+    ExpectFiles({});
+}
+
+// What comes from outside (here a redirect's address) reaches the terminal only escaped.
+TEST_F(Save, TextsFromTheServerAreEscaped) {
+    server_->SetRules(
+        With(GoodRule(), QStringLiteral("/vr/esc/a.mp3"),
+             // U+202E in UTF-8, sent as bytes in the header
+             Steps({QStringLiteral("redirect:ftp://x/\u001b[2J\u00e2\u0080\u00ae.mp3")})));
+    const Outcome outcome = Run(SaveArgs({Address(QStringLiteral("%2Fesc%2Fa.mp3"))}));
+    EXPECT_EQ(outcome.status, 5);
+    EXPECT_TRUE(outcome.err.contains("ftp://x/\\x1B[2J\\u202E.mp3")) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains('\x1b'));
+    EXPECT_FALSE(outcome.err.contains("\u202e")) << "the direction mark went out as it was";
+    EXPECT_EQ(outcome.err.count('\n'), 2) << outcome.err.toStdString();
+}
+
+// A small file system: the program runs with a 64 KB one mounted on the output folder, in a
+// mount namespace of its own, which goes with it; what it left there is listed from inside,
+// before the end. Skips the test where no such file system can be mounted.
+class SaveOnSmallDisk : public Save,
+                        public ::testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+// A recording that does not fit: announced (a length) it fails at once, before a byte is
+// written; arriving without one (chunks) it fills the disk half way, and what was fetched stays
+// in NAME.part for a later run. Either way the message says the disk is full, and the recording
+// has no file under its own name.
+TEST_P(SaveOnSmallDisk, DiskFull) {
+    const auto [step, announced] = GetParam();
+    server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {step})}});
+    ASSERT_TRUE(QDir().mkdir(out_));
     QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
     if (::geteuid() != 0) {
         unshare << QStringLiteral("--map-root-user");
@@ -645,13 +863,25 @@ TEST_F(Save, DiskFull) {
     EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
         << err.toStdString();
-    EXPECT_TRUE(err.contains((out_ + "/voice7.mp3.part").toUtf8())) << err.toStdString();
-    const QList<QByteArray> left = process.readAllStandardOutput().trimmed().split('\n');
-    ASSERT_EQ(left.size(), 1) << "left on the file system: " << left.join(", ").toStdString();
-    EXPECT_TRUE(left[0].startsWith("voice7.mp3.part ")) << left[0].toStdString();
-    EXPECT_GT(left[0].mid(16).toLongLong(), 0);
+    const QByteArray listed = process.readAllStandardOutput().trimmed();
+    const QList<QByteArray> left = listed.isEmpty() ? QList<QByteArray>() : listed.split('\n');
+    if (announced) {
+        EXPECT_TRUE(left.isEmpty()) << "left on the file system: " << listed.toStdString();
+        EXPECT_EQ(server_->Requests().size(), 1);
+    } else {
+        EXPECT_TRUE(err.contains((out_ + "/voice7.mp3.part").toUtf8())) << err.toStdString();
+        ASSERT_EQ(left.size(), 1) << "left on the file system: " << listed.toStdString();
+        EXPECT_TRUE(left[0].startsWith("voice7.mp3.part ")) << left[0].toStdString();
+        EXPECT_GT(left[0].mid(16).toLongLong(), 0);
+    }
     ExpectFiles({});  // nothing reached the real folder under the mount
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveOnSmallDisk,
+                         ::testing::Values(std::pair{"ok", true}, std::pair{"chunked", false}),
+                         [](const auto& param) {
+                             return std::string(param.param.second ? "Announced" : "AsItComes");
+                         });
 
 // The recording goes to disk as it comes: a large one takes no more memory than a small one.
 TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
@@ -668,15 +898,14 @@ TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
         const QByteArray address = Address(piece).toUtf8();
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::setenv("ZINTRA_RETRY_PAUSE_MS", "20", 1);
             ::unsetenv("DISPLAY");
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDERR_FILENO);
             if (::chdir(QFile::encodeName(work_).constData()) != 0) {
                 ::_exit(120);
             }
-            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--output",
-                    out.constData(), address.constData(), static_cast<char*>(nullptr));
+            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--retry-pause", "0.02",
+                    "--output", out.constData(), address.constData(), static_cast<char*>(nullptr));
             ::_exit(121);
         }
         int status = 0;

@@ -59,14 +59,14 @@ protected:
         app.m_pMainWnd = &dlg;
         dlg.SetLinkPageSeams(&writer, &opener);
         const int port = server_->Port();
-        dlg.RecordingSaver().SetUrlSeam([port](const QUrl& url) {
-            QUrl local = url;
+        dlg.RecordingSaver().SetUrlSeam([port](const std::string& url) {
+            QUrl local = QUrl::fromEncoded(QByteArray::fromStdString(url));
             local.setHost(QStringLiteral("127.0.0.1"));
             local.setPort(port);
-            return local;
+            return local.toEncoded().toStdString();
         });
-        FetchTiming timing;
-        timing.pauses.fill(std::chrono::milliseconds(20));
+        TransferLimits timing;
+        timing.retryPause = std::chrono::milliseconds(20);
         dlg.RecordingSaver().SetTiming(timing);
         dlg.Create();
         QApplication::setActiveWindow(Q(dlg));
@@ -120,7 +120,7 @@ protected:
 // Waits with the progress window up until the transfer has ended and closed it.
 void UntilTheTransferEnds(QDialog* d) {
     if (qobject_cast<QProgressDialog*>(d) != nullptr) {
-        EXPECT_TRUE(QTest::qWaitFor([d] { return !Q(d)->isVisible(); }, 30000))
+        EXPECT_TRUE(QTest::qWaitFor([d] { return !d->isVisible(); }, 30000))
             << "the progress window stayed up";
     } else {
         d->accept();

@@ -21,8 +21,6 @@
 namespace zintra {
 namespace {
 
-using testing::Q;
-
 using testing::FakeOpener;
 using testing::FakeUi;
 using testing::Journal;

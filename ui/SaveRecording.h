@@ -1,22 +1,22 @@
-// The system menu's "녹음 파일 저장(S)...": the recording behind the address in the box saved into a
-// folder the user picks, with a progress window that can cancel it.
+// The system menu's "녹음 파일 저장(S)...": the recording behind the address in the box saved into
+// a folder the user picks, with a progress window that can cancel it.
 #pragma once
 
 #include <functional>
+#include <string>
 
-#include <QString>
-#include <QUrl>
-
-#include "link/RecordingFetch.h"
 #include "link/TextOps.h"
 #include "platform/Wnd.h"
+#include "save/RecordingFetch.h"
 
 namespace zintra {
 
-inline constexpr char kSettingsOrganization[] = "zintra";
-inline constexpr char kSettingsApplication[] = "zintra";
-// Where the folder dialog starts next time: the folder last saved into.
-inline constexpr char kLastSaveFolderKey[] = "SaveRecording/LastFolder";
+// Where the folder dialog starts next time: the folder last saved into, kept in the user's
+// settings of the program (on Linux ~/.config/zintra/zintra.conf, key SaveRecording/LastFolder).
+inline constexpr char16_t kSettingsCompany[] = u"zintra";
+inline constexpr char16_t kSettingsApplication[] = u"zintra";
+inline constexpr char16_t kSaveSettingsSection[] = u"SaveRecording";
+inline constexpr char16_t kLastSaveFolderEntry[] = u"LastFolder";
 
 class CRecordingSaver {
 public:
@@ -28,13 +28,15 @@ public:
 
     // Tests fetch from a server of their own: the address a fetch goes to, given the recording's
     // own; and shorter waits.
-    void SetUrlSeam(std::function<QUrl(const QUrl&)> seam) { urlSeam_ = std::move(seam); }
-    void SetTiming(const FetchTiming& timing) { timing_ = timing; }
+    void SetUrlSeam(std::function<std::string(const std::string&)> seam) {
+        urlSeam_ = std::move(seam);
+    }
+    void SetTiming(const TransferLimits& timing) { timing_ = timing; }
 
 private:
     platform::CWnd* owner_;
-    std::function<QUrl(const QUrl&)> urlSeam_;
-    FetchTiming timing_ = FetchTiming::FromEnvironment();
+    std::function<std::string(const std::string&)> urlSeam_;
+    TransferLimits timing_;
 };
 
 }  // namespace zintra

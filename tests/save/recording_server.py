@@ -24,6 +24,15 @@ key are answered, the last step repeating ("ok" when none is given):
     status:CODE         that status with a short text body
     redirect:LOCATION   302 to LOCATION, as given (relative or absolute, any scheme)
     slow:N              like ok, but N bytes a second
+    chunked             like ok, but the body in chunks, with no Content-Length
+    chunked-broken      chunked, and after half the body a chunk cut short, the connection closed
+    interim             a 103 Early Hints head first, then ok
+    html                200 with a web page (text/html) in place of the recording
+    empty               200 with an empty body
+    trickle:CODE        that status, and a long body 1 KB at a time without end
+
+A rule's "etag" gives the recording that ETag; a request whose If-Range names another gets it
+whole (200), as HTTP asks.
 
 Every request is logged as one JSON line in DIR/requests.log: path, Range header, step, status,
 and how many requests were being answered at the time, itself included.
@@ -141,8 +150,8 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, head):
         state = self.server.state
         key, rule = state.lookup(self.path)
-        entry = {"path": self.path, "range": self.headers.get("Range"), "step": None,
-                 "active": self.active}
+        entry = {"path": self.path, "range": self.headers.get("Range"),
+                 "if_range": self.headers.get("If-Range"), "step": None, "active": self.active}
         if rule is None:
             entry["status"] = 404
             state.log(entry)
@@ -167,10 +176,51 @@ class Handler(BaseHTTPRequestHandler):
             entry["status"] = None
             state.log(entry)
             return self.hold()
+        if kind == "html":
+            entry["status"] = 200
+            state.log(entry)
+            data = b"<html><body>not here</body></html>"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+            return
+        if kind == "empty":
+            entry["status"] = 200
+            state.log(entry)
+            self.send_response(200)
+            self.send_header("Content-Type", "audio/mpeg")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if kind == "trickle":
+            entry["status"] = int(arg)
+            state.log(entry)
+            self.send_response(int(arg))
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", str(100 * 1024 * 1024))
+            self.end_headers()
+            self.uncount()
+            try:
+                while not state.stopping.is_set():
+                    self.wfile.write(b"x" * 1024)
+                    self.wfile.flush()
+                    time.sleep(0.01)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
+            return
+        if kind == "interim":
+            self.wfile.write(b"HTTP/1.1 103 Early Hints\r\nLink: </x.css>; rel=preload\r\n\r\n")
 
         body = Body(state, rule)
         start, end, status = 0, body.size, 200
         wanted = self.headers.get("Range")
+        etag = rule.get("etag")
+        if_range = self.headers.get("If-Range")
+        if wanted and if_range is not None and if_range != etag:
+            wanted = None  # the recording changed since: it comes whole
         if wanted and kind != "ignore-range":
             parsed = parse_range(wanted, body.size)
             if parsed is None:
@@ -190,10 +240,16 @@ class Handler(BaseHTTPRequestHandler):
         claimed = length
         if kind == "length":
             claimed = length + int(arg.lstrip("+"))
+        chunked = kind in ("chunked", "chunked-broken")
         self.send_response(status)
         self.send_header("Content-Type", "audio/mpeg")
-        self.send_header("Content-Length", str(claimed))
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(claimed))
         self.send_header("Accept-Ranges", "bytes")
+        if etag:
+            self.send_header("ETag", etag)
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, body.size))
         self.end_headers()
@@ -206,6 +262,8 @@ class Handler(BaseHTTPRequestHandler):
         elif kind == "stall":
             limit = start + (min(int(arg), length) if arg else 0)
         rate = int(arg) if kind == "slow" else 0
+        if chunked:
+            return self.chunks(body, start, end, kind == "chunked-broken")
 
         offset = start
         try:
@@ -225,6 +283,25 @@ class Handler(BaseHTTPRequestHandler):
             self.abort()
         elif kind == "stall":
             self.hold()
+
+    def chunks(self, body, start, end, broken):
+        offset = start
+        half = start + (end - start) // 2
+        try:
+            while offset < end:
+                piece = body.piece(offset, min(CHUNK, end - offset))
+                if broken and offset + len(piece) > half:
+                    # A chunk that announces more than comes before the connection closes.
+                    self.wfile.write(b"%x\r\n" % len(piece) + piece[: len(piece) // 2])
+                    self.wfile.flush()
+                    return self.abort()
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
+                offset += len(piece)
+            self.uncount()
+            self.wfile.write(b"0\r\n\r\n")
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
     def text(self, status, message):
         data = (message + "\n").encode()

@@ -1,11 +1,13 @@
-#include "link/ByteCount.h"
+#include "save/FormatBytes.h"
+
+#include <cstdio>
 
 namespace zintra {
 
-QString FormatBytes(qint64 bytes) {
+std::string FormatBytes(std::int64_t bytes) {
     static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
     if (bytes < 1000) {
-        return QStringLiteral("%1 B").arg(bytes);
+        return std::to_string(bytes) + " B";
     }
     double value = static_cast<double>(bytes);
     int unit = -1;
@@ -13,9 +15,9 @@ QString FormatBytes(qint64 bytes) {
         value /= 1000;
         ++unit;
     }
-    return QStringLiteral("%1 %2")
-        .arg(value, 0, 'f', value < 100 ? 1 : 0)
-        .arg(QLatin1String(kUnits[unit]));
+    char text[48];
+    std::snprintf(text, sizeof text, value < 100 ? "%.1f %s" : "%.0f %s", value, kUnits[unit]);
+    return text;
 }
 
 }  // namespace zintra

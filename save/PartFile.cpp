@@ -1,0 +1,305 @@
+#include "save/PartFile.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zintra {
+
+namespace {
+
+constexpr int kMaxReopens = 8;
+
+std::string PartName(const std::string& name) {
+    return name + ".part";
+}
+
+}  // namespace
+
+std::string SystemErrorText(int error) {
+    return std::strerror(error);
+}
+
+NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::string& name) {
+    NameInUse use;
+    struct stat info {};
+    if (calls.FstatAt(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        use.kind = errno == ENOENT ? NameInUse::kFree : NameInUse::kError;
+        use.error = errno;
+        return use;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        use.kind = NameInUse::kLink;
+        return use;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        use.kind = NameInUse::kOther;
+        return use;
+    }
+    use.kind = NameInUse::kFile;
+    // Non-blocking and without following, should the name have changed since the look.
+    const int fd = calls.OpenAt(directory, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (fd < 0) {
+        return use;  // there all the same: unreadable to us, its origin unknown
+    }
+    if (calls.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        use.kind = NameInUse::kOther;
+    } else {
+        char value[4096];
+        const ssize_t n = calls.Fgetxattr(fd, kOriginAttribute, value, sizeof value);
+        if (n > 0) {
+            use.origin.assign(value, static_cast<std::size_t>(n));
+        }
+    }
+    calls.Close(fd);
+    return use;
+}
+
+PartFile::PartFile(platform::FileCalls& calls) : calls_(calls) {}
+
+PartFile::~PartFile() {
+    if (fd_ >= 0) {
+        calls_.Close(fd_);
+    }
+}
+
+PartFile::Opened PartFile::Failed(int error) {
+    error_ = error;
+    return Opened::kFailed;
+}
+
+bool PartFile::Fail(int error) {
+    error_ = error;
+    return false;
+}
+
+PartFile::Opened PartFile::Open(int directory, const std::string& path, const std::string& name,
+                                const std::string& origin, bool fresh) {
+    directory_ = directory;
+    name_ = name;
+    path_ = path;
+    error_ = 0;
+    if (directory < 0) {
+        return Failed(EBADF);
+    }
+    const std::string part = PartName(name);
+    for (int attempt = 0; attempt < kMaxReopens; ++attempt) {
+        // Never truncated on opening: the file may be another transfer's until the lock says
+        // otherwise. Non-blocking, so that a pipe under the name cannot hold the program.
+        int fd = -1;
+        do {
+            fd = calls_.OpenAt(
+                directory, part.c_str(),
+                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            const int error = errno;
+            // A pipe without a reader refuses a non-blocking writer (ENXIO): name it for what it
+            // is.
+            struct stat there {};
+            if (calls_.FstatAt(directory, part.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
+                return Opened::kNotAFile;
+            }
+            return Failed(error);
+        }
+        struct stat info {};
+        if (calls_.Fstat(fd, &info) != 0) {
+            const int error = errno;
+            calls_.Close(fd);
+            return Failed(error);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            calls_.Close(fd);
+            return Opened::kNotAFile;
+        }
+        const int flags = calls_.Fcntl(fd, F_GETFL, 0);
+        if (flags < 0 || calls_.Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            const int error = errno;
+            calls_.Close(fd);
+            return Failed(error);
+        }
+        if (calls_.Flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            calls_.Close(fd);
+            if (error == EWOULDBLOCK) {
+                error_ = error;
+                return Opened::kBusy;
+            }
+            return Failed(error);
+        }
+        // The transfer that held the lock may have given the file its final name meanwhile: the
+        // lock is good only on the file that still carries the partial name.
+        struct stat named {};
+        if (calls_.FstatAt(directory, part.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            named.st_ino != info.st_ino || named.st_dev != info.st_dev) {
+            calls_.Close(fd);
+            continue;
+        }
+        fd_ = fd;
+        const std::string kept = Attribute(kOriginAttribute);
+        if (!kept.empty() && kept != origin) {
+            calls_.Close(fd_);
+            fd_ = -1;
+            return Opened::kOtherOrigin;
+        }
+        if (fresh && (calls_.Ftruncate(fd_, 0) != 0)) {
+            const int error = errno;
+            calls_.Close(fd_);
+            fd_ = -1;
+            return Failed(error);
+        }
+        if (fresh) {
+            Keep({}, -1);
+        }
+        // Where the file system keeps no such attributes, the file is saved all the same.
+        calls_.Fsetxattr(fd_, kOriginAttribute, origin.data(), origin.size());
+        return Opened::kOpened;
+    }
+    error_ = EAGAIN;
+    return Opened::kBusy;
+}
+
+std::string PartFile::Attribute(const char* name) const {
+    char value[4096];
+    const ssize_t n = calls_.Fgetxattr(fd_, name, value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+KeptPart PartFile::Kept() const {
+    KeptPart kept;
+    kept.size = std::max<std::int64_t>(Size(), 0);
+    kept.validator = Attribute(kValidatorAttribute);
+    const std::string total = Attribute(kTotalAttribute);
+    if (!total.empty() && total.find_first_not_of("0123456789") == std::string::npos &&
+        total.size() < 19) {
+        kept.total = std::stoll(total);
+    }
+    return kept;
+}
+
+void PartFile::Keep(const std::string& validator, std::int64_t total) {
+    if (fd_ < 0) {
+        return;
+    }
+    if (validator.empty()) {
+        calls_.Fremovexattr(fd_, kValidatorAttribute);
+    } else {
+        calls_.Fsetxattr(fd_, kValidatorAttribute, validator.data(), validator.size());
+    }
+    if (total < 0) {
+        calls_.Fremovexattr(fd_, kTotalAttribute);
+    } else {
+        const std::string text = std::to_string(total);
+        calls_.Fsetxattr(fd_, kTotalAttribute, text.data(), text.size());
+    }
+}
+
+std::int64_t PartFile::Size() const {
+    struct stat info {};
+    if (fd_ < 0 || calls_.Fstat(fd_, &info) != 0) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+std::int64_t PartFile::FreeSpace() const {
+    struct statvfs info {};
+    if (fd_ < 0 || calls_.Fstatvfs(fd_, &info) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+}
+
+bool PartFile::Truncate() {
+    if (calls_.Ftruncate(fd_, 0) != 0) {
+        return Fail(errno);
+    }
+    return true;
+}
+
+bool PartFile::Write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = calls_.Write(fd_, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Fail(errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool PartFile::MoveTo(std::int64_t size, bool replace) {
+    if (Size() != size) {
+        return Fail(EIO);
+    }
+    // On the disk before it has its name: a crash never leaves a short file under it.
+    if (calls_.Fsync(fd_) != 0) {
+        return Fail(errno);
+    }
+    calls_.Fremovexattr(fd_, kValidatorAttribute);
+    calls_.Fremovexattr(fd_, kTotalAttribute);
+    const std::string part = PartName(name_);
+    int result = 0;
+    if (replace) {
+        result = calls_.RenameAt(directory_, part.c_str(), name_.c_str());
+    } else {
+        result = calls_.RenameAt2(directory_, part.c_str(), name_.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot refuse to replace: a hard link can, and then the
+            // partial name goes.
+            result = calls_.LinkAt(directory_, part.c_str(), name_.c_str());
+            if (result == 0) {
+                calls_.UnlinkAt(directory_, part.c_str());
+            }
+        }
+    }
+    if (result != 0) {
+        return Fail(errno);
+    }
+    calls_.Fsync(directory_);
+    // The lock goes only now, with the file under its final name.
+    const int fd = fd_;
+    fd_ = -1;
+    if (calls_.Close(fd) != 0 && errno != EINTR) {
+        error_ = errno;
+    }
+    return true;
+}
+
+void PartFile::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    if (Size() == 0) {
+        Remove();
+        return;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    // Data that did not reach the disk shows here on some file systems (NFS, for one).
+    if (calls_.Close(fd) != 0 && error_ == 0 && errno != EINTR) {
+        error_ = errno;
+    }
+}
+
+void PartFile::Remove() {
+    if (fd_ < 0) {
+        return;
+    }
+    // Removed while still locked, so that no other transfer takes it up in between.
+    calls_.UnlinkAt(directory_, PartName(name_).c_str());
+    calls_.Close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace zintra

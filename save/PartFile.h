@@ -1,0 +1,88 @@
+// The file a recording is written to while it arrives, NAME.part beside NAME, and the step that
+// gives it its final name once it is whole. It is held locked for the whole transfer, so that
+// two runs never write the same one; it keeps, in extended attributes, what a later run needs to
+// resume it safely (the recording's validator and length) and where it came from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "save/TransferPolicy.h"
+
+namespace zintra {
+
+inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
+inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
+inline constexpr char kTotalAttribute[] = "user.zintra.total";
+
+// What stands under a name in the folder.
+struct NameInUse {
+    enum Kind { kFree, kFile, kLink, kOther, kError } kind = kFree;
+    std::string origin;  // of a file: where it came from, when recorded
+    int error = 0;       // kError
+};
+
+// Looks at name in the open directory without following a link, and without opening anything
+// that is not a plain file (opening a pipe would wait for a writer).
+NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::string& name);
+
+class PartFile {
+public:
+    explicit PartFile(platform::FileCalls& calls = platform::SystemFileCalls());
+    ~PartFile();
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    enum class Opened { kOpened, kBusy, kOtherOrigin, kNotAFile, kFailed };
+    // Opens (or creates) NAME.part in the directory for writing at its end, never through a
+    // link and never a pipe or a device (kNotAFile), and locks it. kBusy: another transfer
+    // holds it; kOtherOrigin: it holds part of a recording from another address. With fresh, what
+    // an earlier transfer left in it is dropped. path names it in messages.
+    Opened Open(int directory, const std::string& path, const std::string& name,
+                const std::string& origin, bool fresh);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // What the file holds, and what was kept with it.
+    KeptPart Kept() const;
+    // Keeps the validator and total with the file (for a later run); empty ones are dropped.
+    void Keep(const std::string& validator, std::int64_t total);
+    // Bytes in the file now; -1 when that cannot be read.
+    std::int64_t Size() const;
+    // What the file system can still take; -1 when unknown.
+    std::int64_t FreeSpace() const;
+    // Empties the file, for a transfer that starts again from the first byte.
+    bool Truncate();
+    // All of the bytes, or false (and Error() says why).
+    bool Write(const char* data, std::size_t size);
+    // Gives the file its final name, once it holds exactly size bytes: flushed to the disk,
+    // renamed while still locked, the folder flushed after. Without replace an existing file of
+    // that name stays and the move fails (Error() is EEXIST); with replace it is replaced in one
+    // step.
+    bool MoveTo(std::int64_t size, bool replace);
+    // Closes it, kept for a later run; one with nothing in it is removed (it would only be
+    // litter).
+    void Close();
+    // Removes the partial file.
+    void Remove();
+
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
+
+private:
+    bool Fail(int error);
+    Opened Failed(int error);
+    std::string Attribute(const char* name) const;
+
+    platform::FileCalls& calls_;
+    int directory_ = -1;
+    std::string name_;  // the final name; the file is name_ + ".part"
+    std::string path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// The system's wording of an errno value.
+std::string SystemErrorText(int error);
+
+}  // namespace zintra

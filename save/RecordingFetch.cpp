@@ -1,0 +1,332 @@
+#include "save/RecordingFetch.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "link/SafeFileName.h"
+#include "save/SaveNames.h"
+
+namespace zintra {
+
+namespace {
+
+// Names tried for one recording before the transfer gives up looking for a free one.
+constexpr int kMaxNames = 1000;
+
+ExchangeEnd EndOf(platform::HttpEnd end) {
+    switch (end) {
+        case platform::HttpEnd::kComplete:
+            return ExchangeEnd::kEnded;
+        case platform::HttpEnd::kDropped:
+            return ExchangeEnd::kDropped;
+        case platform::HttpEnd::kFramingBroken:
+            return ExchangeEnd::kFramingBroken;
+        case platform::HttpEnd::kFailed:
+            break;
+    }
+    return ExchangeEnd::kFailed;
+}
+
+}  // namespace
+
+std::string RecordingTarget::FinalPath() const {
+    if (folder.empty() || folder.back() == '/') {
+        return folder + fileName;
+    }
+    return folder + "/" + fileName;
+}
+
+RecordingTarget TargetForMediaAddress(const Text& mediaAddress, const std::string& folder,
+                                      bool replace) {
+    RecordingTarget target;
+    target.url = RequestAddress(mediaAddress);
+    target.origin = target.url;
+    target.folder = folder.empty() ? std::string(".") : folder;
+    target.fileName = RecordingFileName(mediaAddress);
+    target.replace = replace;
+    return target;
+}
+
+RecordingFetch::RecordingFetch(RecordingTarget target, TransferLimits limits, FetchEvents events,
+                               platform::FileCalls& calls)
+    : target_(std::move(target)),
+      limits_(limits),
+      events_(std::move(events)),
+      calls_(calls),
+      part_(calls),
+      stall_([this] { OnStalled(); }),
+      pause_([this] { Send(); }),
+      deadline_([this] { Take(policy_->OnEnd(ExchangeEnd::kDeadline)); }),
+      soon_([this] { Finish(soonState_); }),
+      cleanup_([this] { retired_.reset(); }) {}
+
+RecordingFetch::~RecordingFetch() = default;
+
+std::int64_t RecordingFetch::Received() const {
+    return policy_ != nullptr ? policy_->Received() : 0;
+}
+
+std::int64_t RecordingFetch::Total() const {
+    return policy_ != nullptr ? policy_->Total() : -1;
+}
+
+int RecordingFetch::Retries() const {
+    return policy_ != nullptr ? policy_->Retries() : 0;
+}
+
+void RecordingFetch::Start() {
+    if (state_ != FetchState::kIdle) {
+        return;
+    }
+    state_ = FetchState::kRunning;
+    std::string error;
+    client_ = platform::MakeHttpClient(error);
+    if (client_ == nullptr) {
+        FinishSoon(FetchState::kFailed, "녹음 파일을 받는 모듈을 불러오지 못했습니다: " + error);
+        return;
+    }
+    folder_ = std::make_unique<platform::DirectoryHandle>(target_.folder.c_str());
+    if (!folder_->valid()) {
+        FinishSoon(FetchState::kFailed, DiskReason("파일을 만들지 못했습니다", folder_->error()));
+        return;
+    }
+    if (!OpenPart()) {
+        return;
+    }
+    policy_ = std::make_unique<TransferPolicy>(target_.url, limits_, part_.Kept());
+    Send();
+}
+
+bool RecordingFetch::OpenPart() {
+    const std::string ownName = target_.fileName;
+    for (int number = 2; number < kMaxNames; ++number) {
+        bool taken = false;
+        const NameInUse use = LookAtName(calls_, folder_->fd(), target_.fileName);
+        switch (use.kind) {
+            case NameInUse::kError:
+                FinishSoon(FetchState::kFailed,
+                           DiskReason("파일을 살펴보지 못했습니다", use.error));
+                return false;
+            case NameInUse::kOther:
+                FinishSoon(FetchState::kFailed,
+                           "같은 이름으로 일반 파일이 아닌 것이 있어 저장하지 않았습니다: " +
+                               target_.FinalPath());
+                return false;
+            case NameInUse::kFile:
+                // A file from another address is not this recording, whatever its name.
+                taken = !use.origin.empty() && use.origin != target_.origin;
+                [[fallthrough]];
+            case NameInUse::kLink:
+                if (!taken && !target_.replace) {
+                    FinishSoon(FetchState::kAlreadySaved);
+                    return false;
+                }
+                break;
+            case NameInUse::kFree:
+                break;
+        }
+        if (!taken) {
+            switch (part_.Open(folder_->fd(), target_.PartPath(), target_.fileName, target_.origin,
+                               target_.replace)) {
+                case PartFile::Opened::kOpened:
+                    return true;
+                case PartFile::Opened::kOtherOrigin:
+                    taken = true;
+                    break;
+                case PartFile::Opened::kBusy:
+                    FinishSoon(
+                        FetchState::kFailed,
+                        "다른 저장이 이미 이 파일을 받고 있어 건너뜁니다: " + target_.PartPath());
+                    return false;
+                case PartFile::Opened::kNotAFile:
+                    FinishSoon(FetchState::kFailed,
+                               "일반 파일이 아니어서 쓰지 않았습니다: " + target_.PartPath());
+                    return false;
+                case PartFile::Opened::kFailed:
+                    FinishSoon(FetchState::kFailed,
+                               DiskReason("파일을 만들지 못했습니다", part_.Error()));
+                    return false;
+            }
+        }
+        target_.fileName =
+            target_.anotherName ? target_.anotherName() : NumberedName(ownName, number);
+    }
+    FinishSoon(FetchState::kFailed, "저장할 이름을 찾지 못했습니다: " + target_.FinalPath());
+    return false;
+}
+
+void RecordingFetch::Send() {
+    const TransferRequest request = policy_->NextRequest();
+    platform::HttpHandlers handlers;
+    handlers.head = [this](const platform::HttpHead& head) { OnHead(head); };
+    handlers.body = [this](const char* data, std::size_t size) { return OnBody(data, size); };
+    handlers.end = [this](platform::HttpEnd end, const std::string& detail) { OnEnd(end, detail); };
+    stall_.Start(limits_.timeout);
+    exchange_ = client_->Get({request.url, request.headers}, std::move(handlers));
+}
+
+void RecordingFetch::OnHead(const platform::HttpHead& head) {
+    stall_.Start(limits_.timeout);
+    Take(policy_->OnAnswer({head.status, head.reason, head.headers}, part_.FreeSpace()));
+}
+
+bool RecordingFetch::OnBody(const char* data, std::size_t size) {
+    stall_.Start(limits_.timeout);
+    const TransferStep step = policy_->OnBody(static_cast<std::int64_t>(size));
+    if (step.kind == StepKind::kWrite) {
+        if (!part_.Write(data, size)) {
+            exchange_.reset();
+            Fail(DiskReason("파일에 쓰지 못했습니다", part_.Error()));
+            return false;
+        }
+        if (events_.progress) {
+            events_.progress();
+        }
+        return true;
+    }
+    if (!step.Ends()) {
+        return true;
+    }
+    Take(step);
+    return false;
+}
+
+void RecordingFetch::OnEnd(platform::HttpEnd end, const std::string& detail) {
+    Take(policy_->OnEnd(EndOf(end), detail));
+}
+
+void RecordingFetch::OnStalled() {
+    Take(policy_->OnEnd(ExchangeEnd::kStalled));
+}
+
+void RecordingFetch::Take(const TransferStep& step) {
+    switch (step.kind) {
+        case StepKind::kNone:
+            return;
+        case StepKind::kWrite:
+            if (step.truncate && !part_.Truncate()) {
+                exchange_.reset();
+                Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
+                return;
+            }
+            if (policy_->TakeKeptChange()) {
+                part_.Keep(policy_->Validator(), policy_->Total());
+            }
+            if (events_.progress) {
+                events_.progress();
+            }
+            return;
+        case StepKind::kDiscard:
+            deadline_.Start(kDiscardDeadline);
+            return;
+        default:
+            break;
+    }
+    exchange_.reset();
+    stall_.Stop();
+    deadline_.Stop();
+    switch (step.kind) {
+        case StepKind::kRetry:
+            if (step.truncate && !part_.Truncate()) {
+                Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
+                return;
+            }
+            if (policy_->TakeKeptChange()) {
+                part_.Keep(policy_->Validator(), policy_->Total());
+            }
+            if (events_.retrying) {
+                events_.retrying(step.reason);
+            }
+            pause_.Start(step.pause);
+            return;
+        case StepKind::kRedirect:
+            Send();
+            return;
+        case StepKind::kFail:
+            if (step.removePart) {
+                part_.Remove();
+            }
+            Fail(step.reason);
+            return;
+        case StepKind::kComplete:
+            Complete();
+            return;
+        default:
+            return;
+    }
+}
+
+void RecordingFetch::Complete() {
+    const std::int64_t size = policy_->Received();
+    if (!part_.MoveTo(size, target_.replace)) {
+        if (part_.Error() == EEXIST) {
+            // Another program saved the same name while this one was fetching.
+            Fail("받는 동안 같은 이름의 파일이 생겼습니다: " + target_.FinalPath());
+        } else if (part_.Size() != size) {
+            Fail("파일의 크기(" + std::to_string(part_.Size()) + "바이트)가 받은 길이(" +
+                 std::to_string(size) + "바이트)와 다릅니다: " + target_.PartPath());
+        } else {
+            Fail(DiskReason("파일 이름을 바꾸지 못했습니다", part_.Error()));
+        }
+        return;
+    }
+    Finish(FetchState::kSaved);
+}
+
+void RecordingFetch::Cancel(bool discardPart) {
+    if (IsDone()) {
+        return;
+    }
+    exchange_.reset();
+    if (discardPart) {
+        part_.Remove();
+    } else {
+        part_.Close();
+    }
+    Finish(FetchState::kCancelled);
+}
+
+void RecordingFetch::Fail(const std::string& reason) {
+    part_.Close();
+    reason_ = reason;
+    Finish(FetchState::kFailed);
+}
+
+void RecordingFetch::FinishSoon(FetchState state, const std::string& reason) {
+    // Reported once the caller is back in its event loop, as every other end is.
+    soonState_ = state;
+    reason_ = reason;
+    soon_.Start(std::chrono::milliseconds(0));
+}
+
+void RecordingFetch::Finish(FetchState state) {
+    if (IsDone()) {
+        return;
+    }
+    stall_.Stop();
+    pause_.Stop();
+    deadline_.Stop();
+    soon_.Stop();
+    part_.Close();
+    // The connections and the thread behind them go as soon as they are no longer needed (a
+    // batch keeps its finished transfers until the end), but not from inside their own calls.
+    retired_ = std::move(client_);
+    cleanup_.Start(std::chrono::milliseconds(0));
+    state_ = state;
+    if (events_.finished) {
+        events_.finished();
+    }
+}
+
+std::string RecordingFetch::DiskReason(const std::string& what, int error) const {
+    std::string text = what + ": " + target_.PartPath();
+    if (error == ENOSPC || error == EDQUOT) {
+        return "디스크가 가득 찼습니다. " + text + " (" + SystemErrorText(error) + ")";
+    }
+    if (error != 0) {
+        text += " (" + SystemErrorText(error) + ")";
+    }
+    return text;
+}
+
+}  // namespace zintra

@@ -1,0 +1,430 @@
+#include "save/TransferPolicy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "save/FormatBytes.h"
+#include "save/Url.h"
+
+namespace zintra {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<std::string_view> Header(const HeaderList& headers, std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (SameName(key, name)) {
+            return Trim(value);
+        }
+    }
+    return std::nullopt;
+}
+
+// A count of digits only; -1 for anything else (a sign, spaces inside, an overflow).
+std::int64_t Count(std::string_view digits) {
+    std::int64_t n = -1;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        })) {
+        return -1;
+    }
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return error == std::errc() && end == digits.data() + digits.size() ? n : -1;
+}
+
+bool TakePrefix(std::string_view& text, std::string_view prefix) {
+    if (text.size() < prefix.size() || !SameName(text.substr(0, prefix.size()), prefix)) {
+        return false;
+    }
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// "bytes FIRST-LAST/TOTAL" of a 206 answer, total -1 for "*".
+struct ContentRange {
+    std::int64_t first = -1;
+    std::int64_t last = -1;
+    std::int64_t total = -1;
+};
+
+std::optional<ContentRange> ParseContentRange(std::string_view text) {
+    if (!TakePrefix(text, "bytes ")) {
+        return std::nullopt;
+    }
+    text = Trim(text);
+    const auto dash = text.find('-');
+    const auto slash = text.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) {
+        return std::nullopt;
+    }
+    ContentRange range;
+    range.first = Count(text.substr(0, dash));
+    range.last = Count(text.substr(dash + 1, slash - dash - 1));
+    const std::string_view total = text.substr(slash + 1);
+    range.total = total == "*" ? -1 : Count(total);
+    if (range.first < 0 || range.last < range.first || (total != "*" && range.total < 0) ||
+        (range.total >= 0 && range.last >= range.total)) {
+        return std::nullopt;
+    }
+    return range;
+}
+
+// The length in "bytes */LENGTH" of a 416 answer; -1 when it gives none.
+std::int64_t UnsatisfiedLength(std::string_view text) {
+    if (!TakePrefix(text, "bytes */")) {
+        return -1;
+    }
+    return Count(Trim(text));
+}
+
+std::string Bytes(std::int64_t n) {
+    return std::to_string(n) + "바이트";
+}
+
+// The validator for If-Range: a strong ETag, or else the time of the last change.
+std::string ValidatorOf(const HeaderList& headers) {
+    if (const auto etag = Header(headers, "ETag"); etag && !etag->empty() && etag->front() == '"') {
+        return std::string(*etag);
+    }
+    if (const auto modified = Header(headers, "Last-Modified")) {
+        return std::string(*modified);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string StatusReason(int status, const std::string& phrase) {
+    std::string text = "서버가 HTTP " + std::to_string(status);
+    if (!phrase.empty()) {
+        text += " " + phrase;
+    }
+    return text + "(으)로 답했습니다";
+}
+
+TransferPolicy::TransferPolicy(std::string url, TransferLimits limits, KeptPart kept)
+    : url_(std::move(url)),
+      current_(url_),
+      limits_(limits),
+      received_(std::max<std::int64_t>(kept.size, 0)),
+      most_(received_),
+      total_(kept.total),
+      validator_(std::move(kept.validator)) {}
+
+TransferRequest TransferPolicy::NextRequest() {
+    TransferRequest request;
+    request.url = current_;
+    // The bytes as the server keeps them: a compressed answer would not match the length the
+    // server gives, nor could it be resumed by byte.
+    request.headers.emplace_back("Accept-Encoding", "identity");
+    request.headers.emplace_back("User-Agent", "zintra");
+    askedFrom_ = received_;
+    if (received_ > 0) {
+        request.headers.emplace_back("Range", "bytes=" + std::to_string(received_) + "-");
+        // Should the recording have changed since, the server sends it whole.
+        if (!validator_.empty()) {
+            request.headers.emplace_back("If-Range", validator_);
+        }
+    }
+    phase_ = Phase::kWaiting;
+    answerLength_ = -1;
+    answerBytes_ = 0;
+    return request;
+}
+
+TransferStep TransferPolicy::OnAnswer(const TransferAnswer& answer, std::int64_t freeSpace) {
+    if (phase_ != Phase::kWaiting || answer.status < 200) {
+        return {};  // an interim answer: the real one follows
+    }
+    answerBytes_ = 0;
+    const auto length = Header(answer.headers, "Content-Length");
+    answerLength_ = length ? Count(*length) : -1;
+    if (answer.status == 200 || answer.status == 206) {
+        return OnDataAnswer(answer, freeSpace);
+    }
+    return OtherAnswer(answer);
+}
+
+TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int64_t freeSpace) {
+    if (const auto type = Header(answer.headers, "Content-Type")) {
+        const std::string_view mime = Trim(type->substr(0, type->find(';')));
+        if (SameName(mime, "text/html")) {
+            return Fail("서버가 녹음 파일 대신 " + std::string(mime) + " 문서를 보냈습니다");
+        }
+    }
+    TransferStep step;
+    step.kind = StepKind::kWrite;
+    const std::string validator = ValidatorOf(answer.headers);
+    std::int64_t freed = 0;  // what emptying the file gives back
+    if (answer.status == 200) {
+        freed = received_;
+        // The whole recording from its first byte: a server that takes no ranges, or a
+        // recording that changed since the bytes on disk came.
+        step.truncate = received_ > 0;
+        const bool same = validator == validator_;
+        received_ = 0;
+        if (answerLength_ >= 0) {
+            total_ = answerLength_;
+        } else if (!same) {
+            total_ = -1;
+        }
+        if (answerLength_ == 0) {
+            return Fail("서버가 빈 파일을 보냈습니다", true);
+        }
+        keptChanged_ = keptChanged_ || !same || total_ >= 0;
+        validator_ = validator;
+    } else {
+        const auto range = ParseContentRange(Header(answer.headers, "Content-Range").value_or(""));
+        if (!range || range->first != askedFrom_) {
+            return Retry("서버가 요청과 다른 부분을 보냈습니다", true);
+        }
+        if (!validator_.empty() && validator_.front() == '"' && !validator.empty() &&
+            validator.front() == '"' && validator != validator_) {
+            return Retry("서버의 녹음 파일이 그 사이에 바뀌었습니다", true);
+        }
+        if (total_ >= 0 && range->total >= 0 && range->total != total_) {
+            return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(total_) + ", 그 뒤 " +
+                             Bytes(range->total) + ")",
+                         true);
+        }
+        if (answerLength_ >= 0 && answerLength_ != range->last - range->first + 1) {
+            return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(answerLength_) +
+                             ", 그 부분은 " + Bytes(range->last - range->first + 1) + ")",
+                         true);
+        }
+        if (range->total >= 0 && total_ < 0) {
+            total_ = range->total;
+            keptChanged_ = true;
+        }
+        if (validator_.empty() && !validator.empty()) {
+            validator_ = validator;
+            keptChanged_ = true;
+        }
+    }
+    // What the answer says is coming, as far as it says.
+    const std::int64_t coming =
+        total_ >= 0 ? total_ - received_ : (answerLength_ >= 0 ? answerLength_ : -1);
+    const std::int64_t whole = total_ >= 0 ? total_ : (coming >= 0 ? received_ + coming : -1);
+    if (whole > limits_.maxSize) {
+        return Fail("녹음 파일이 너무 큽니다(" + FormatBytes(whole) + ", 최대 " +
+                        FormatBytes(limits_.maxSize) + ")",
+                    true);
+    }
+    if (coming >= 0 && freeSpace >= 0 && coming > freeSpace + freed) {
+        return Fail("디스크가 가득 찼습니다: 남은 " + FormatBytes(coming) + "를 받을 자리가 " +
+                    FormatBytes(freeSpace + freed) + "밖에 없습니다");
+    }
+    phase_ = Phase::kWriting;
+    return step;
+}
+
+TransferStep TransferPolicy::OtherAnswer(const TransferAnswer& answer) {
+    const int status = answer.status;
+    const auto location = Header(answer.headers, "Location");
+    if (status >= 300 && status < 400 && status != 304 && location && !location->empty()) {
+        const std::string next = ResolveUrl(current_, std::string(*location));
+        const std::string scheme = UrlScheme(next);
+        if (scheme != "http" && scheme != "https") {
+            pending_ = Fail("http나 https가 아닌 주소로 넘기려 해서 따르지 않았습니다: " + next);
+        } else if (++redirects_ > kMaxRedirects) {
+            pending_ =
+                Fail("다른 주소로 넘기기가 " + std::to_string(kMaxRedirects) + "번을 넘었습니다");
+        } else {
+            pending_ = {};
+            pending_.kind = StepKind::kRedirect;
+            pending_.url = next;
+        }
+    } else if (status == 416 && askedFrom_ > 0) {
+        const std::int64_t length =
+            UnsatisfiedLength(Header(answer.headers, "Content-Range").value_or(""));
+        if (length == received_ && (total_ < 0 || total_ == length)) {
+            // The part file holds the whole recording already: an earlier transfer got all of
+            // it but never gave it its name.
+            total_ = length;
+            pending_ = {};
+            pending_.kind = StepKind::kComplete;
+        } else {
+            pending_ = Retry(length >= 0 && total_ >= 0
+                                 ? "서버가 알린 길이가 서로 다릅니다(" + Bytes(total_) +
+                                       ", 그 뒤 " + Bytes(length) + ")"
+                                 : StatusReason(status, answer.reason),
+                             true);
+        }
+    } else if (status >= 500 || status == 408 || status == 429) {
+        pending_ = Retry(StatusReason(status, answer.reason), false);
+    } else {
+        pending_ = Fail(StatusReason(status, answer.reason));
+    }
+    // Decided, but the body is read (a little) first, so that the connection can serve again.
+    phase_ = Phase::kDiscarding;
+    TransferStep step;
+    step.kind = StepKind::kDiscard;
+    return step;
+}
+
+TransferStep TransferPolicy::OnBody(std::int64_t size) {
+    if (phase_ == Phase::kDiscarding) {
+        answerBytes_ += size;
+        return answerBytes_ >= kMaxDiscardedBody ? Done(pending_) : TransferStep{};
+    }
+    if (phase_ != Phase::kWriting) {
+        return {};
+    }
+    answerBytes_ += size;
+    received_ += size;
+    if (received_ > limits_.maxSize) {
+        return Fail("녹음 파일이 너무 큽니다(" + FormatBytes(limits_.maxSize) + "를 넘었습니다)",
+                    true);
+    }
+    if ((total_ >= 0 && received_ > total_) ||
+        (answerLength_ >= 0 && answerBytes_ > answerLength_)) {
+        received_ -= size;  // not written
+        return Retry("받은 길이가 서버가 알린 길이보다 깁니다(" + Bytes(total_) + ")", true);
+    }
+    TransferStep step;
+    step.kind = StepKind::kWrite;
+    return step;
+}
+
+TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
+    switch (phase_) {
+        case Phase::kDiscarding:
+            // The status decided it; how its body ended makes no difference.
+            return Done(pending_);
+        case Phase::kWaiting:
+        case Phase::kWriting:
+            break;
+        case Phase::kIdle:
+        case Phase::kDone:
+            return {};
+    }
+    switch (end) {
+        case ExchangeEnd::kStalled: {
+            const auto ms = limits_.timeout.count();
+            std::string seconds = std::to_string(ms / 1000);
+            if (ms % 1000 != 0) {
+                seconds += "." + std::to_string(ms % 1000 / 100);
+            }
+            return Retry(seconds + "초 동안 받은 데이터가 없습니다(시간 초과)", false);
+        }
+        case ExchangeEnd::kFailed:
+            return Fail("연결하지 못했습니다: " + detail);
+        case ExchangeEnd::kFramingBroken:
+            return Retry("서버가 보낸 데이터의 형식이 깨졌습니다" +
+                             (detail.empty() ? std::string() : ": " + detail),
+                         false);
+        case ExchangeEnd::kDropped:
+        case ExchangeEnd::kDeadline:
+            return Retry("연결에 문제가 생겼습니다: " + detail + Held(), false);
+        case ExchangeEnd::kEnded:
+            break;
+    }
+    if (phase_ == Phase::kWaiting) {
+        return Retry("연결에 문제가 생겼습니다: 서버가 답하지 않고 연결을 닫았습니다", false);
+    }
+    // A connection that ends early is not always reported as an error: the lengths tell.
+    if (answerLength_ >= 0 && answerBytes_ != answerLength_) {
+        return Retry("받은 길이가 서버가 알린 길이와 다릅니다(" + Bytes(answerLength_) + " 중 " +
+                         Bytes(answerBytes_) + ")",
+                     false);
+    }
+    if (total_ >= 0 && received_ != total_) {
+        return Retry("받은 길이가 서버가 알린 길이와 다릅니다(" + Bytes(total_) + " 중 " +
+                         Bytes(received_) + ")",
+                     false);
+    }
+    if (received_ == 0) {
+        return Fail("서버가 빈 파일을 보냈습니다", true);
+    }
+    TransferStep step;
+    step.kind = StepKind::kComplete;
+    return Done(step);
+}
+
+bool TransferPolicy::TakeKeptChange() {
+    return std::exchange(keptChanged_, false);
+}
+
+std::string TransferPolicy::Held() const {
+    if (phase_ == Phase::kWriting && total_ >= 0) {
+        return " (" + Bytes(total_) + " 중 " + Bytes(received_) + "를 받음)";
+    }
+    return {};
+}
+
+TransferStep TransferPolicy::Retry(const std::string& reason, bool fromZero) {
+    // A try that brought bytes never held before is no failure: a server that sends a recording
+    // in pieces gets there, and the most it can cost is bounded by the recording's size.
+    if (received_ > most_) {
+        most_ = received_;
+        failures_ = 0;
+    } else {
+        ++failures_;
+    }
+    if (fromZero) {
+        contradiction_ = reason;
+    }
+    if (failures_ > limits_.retries) {
+        // Once the server's answers contradicted each other, the bytes on disk are no start to
+        // build on, and the contradiction is the cause to name.
+        const bool contradicted = !contradiction_.empty();
+        return Fail((contradicted ? contradiction_ : reason) + " (" + std::to_string(retries_) +
+                        "번 다시 시도함)",
+                    contradicted);
+    }
+    ++retries_;
+    TransferStep step;
+    step.kind = StepKind::kRetry;
+    step.reason = reason;
+    step.truncate = fromZero;
+    const int doublings = std::clamp(failures_ - 1, 0, 20);
+    step.pause = limits_.retryPause * (std::int64_t{1} << doublings);
+    current_ = url_;
+    redirects_ = 0;
+    if (fromZero) {
+        // What is on disk is no start to build on, nor is what was known of it.
+        received_ = 0;
+        total_ = -1;
+        validator_.clear();
+        keptChanged_ = true;
+    }
+    return Done(step);
+}
+
+TransferStep TransferPolicy::Fail(const std::string& reason, bool removePart) {
+    TransferStep step;
+    step.kind = StepKind::kFail;
+    step.reason = reason;
+    step.removePart = removePart;
+    return Done(step);
+}
+
+TransferStep TransferPolicy::Done(TransferStep step) {
+    if (step.kind == StepKind::kRedirect) {
+        current_ = step.url;
+    }
+    phase_ = step.kind == StepKind::kRedirect || step.kind == StepKind::kRetry ? Phase::kIdle
+                                                                               : Phase::kDone;
+    return step;
+}
+
+}  // namespace zintra

@@ -1,0 +1,598 @@
+// The transfer policy alone, case by case: what a transfer asks for, and what it does with each
+// answer, body and end, without a network or a disk. Each case is a script of exchanges; each
+// exchange is the request the policy makes, what the server answers, and the step that ends it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "save/SaveNames.h"
+#include "save/SaveQueue.h"
+#include "save/TransferPolicy.h"
+#include "save/Url.h"
+
+namespace zintra {
+namespace {
+
+constexpr char kUrl[] = "http://media.example.com/vr/dir1/voice7.mp3";
+
+struct Exchange {
+    // What the request must carry; nullopt: unchecked; "": the header must be absent.
+    std::optional<std::string> url = std::nullopt;
+    std::optional<std::string> range = std::nullopt;
+    std::optional<std::string> ifRange = std::nullopt;
+    std::vector<TransferAnswer> answers = {};  // interim ones first; none: no answer came
+    std::vector<std::int64_t> body = {};       // the pieces of the body, in order
+    std::optional<ExchangeEnd> end = ExchangeEnd::kEnded;
+    std::int64_t freeSpace = -1;
+    // The step that ends the exchange.
+    StepKind step = StepKind::kComplete;
+    std::string reasonHas = {};
+    std::optional<bool> truncate = std::nullopt;
+    std::optional<bool> removePart = std::nullopt;
+    std::string redirectTo = {};
+    std::optional<std::int64_t> pauseMs = std::nullopt;
+    int bodyPiecesWritten = -1;  // -1: all of them
+};
+
+struct PolicyCase {
+    const char* name;
+    std::vector<Exchange> exchanges;
+    KeptPart kept = {};
+    TransferLimits limits = {};
+    std::optional<std::int64_t> received = std::nullopt;
+    std::optional<std::int64_t> total = std::nullopt;
+    std::optional<std::string> validator = std::nullopt;
+};
+
+void PrintTo(const PolicyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+TransferAnswer Ok(std::int64_t length, HeaderList more = {}) {
+    TransferAnswer a{200, "OK", {{"Content-Type", "audio/mpeg"}}};
+    if (length >= 0) {
+        a.headers.emplace_back("Content-Length", std::to_string(length));
+    }
+    a.headers.insert(a.headers.end(), more.begin(), more.end());
+    return a;
+}
+
+TransferAnswer Partial(const std::string& range, std::int64_t length, HeaderList more = {}) {
+    TransferAnswer a{206, "Partial Content", {{"Content-Type", "audio/mpeg"}}};
+    if (!range.empty()) {
+        a.headers.emplace_back("Content-Range", range);
+    }
+    if (length >= 0) {
+        a.headers.emplace_back("Content-Length", std::to_string(length));
+    }
+    a.headers.insert(a.headers.end(), more.begin(), more.end());
+    return a;
+}
+
+TransferAnswer Status(int status, const std::string& phrase, HeaderList headers = {}) {
+    return {status, phrase, std::move(headers)};
+}
+
+TransferAnswer Redirect(const std::string& location) {
+    return Status(302, "Found", {{"Location", location}, {"Content-Length", "0"}});
+}
+
+Exchange Retry(Exchange e, const std::string& reason, bool truncate = false) {
+    e.step = StepKind::kRetry;
+    e.reasonHas = reason;
+    e.truncate = truncate;
+    return e;
+}
+
+Exchange Fail(Exchange e, const std::string& reason, std::optional<bool> remove = std::nullopt) {
+    e.step = StepKind::kFail;
+    e.reasonHas = reason;
+    e.removePart = remove;
+    return e;
+}
+
+const std::vector<Exchange> FiveServerErrors() {
+    std::vector<Exchange> e;
+    for (int i = 0; i < 5; ++i) {
+        e.push_back(Retry({.answers = {Status(503, "Busy")}, .body = {10}}, "HTTP 503 Busy"));
+        e.back().pauseMs = 1000 << i;
+    }
+    return e;
+}
+
+std::vector<Exchange> Redirects(int count) {
+    std::vector<Exchange> e;
+    for (int i = 1; i <= count; ++i) {
+        e.push_back(
+            {.answers = {Redirect("/vr/chain/" + std::to_string(i) + ".mp3")},
+             .step = StepKind::kRedirect,
+             .redirectTo = "http://media.example.com/vr/chain/" + std::to_string(i) + ".mp3"});
+    }
+    return e;
+}
+
+std::vector<Exchange> Concat(std::vector<Exchange> a, const std::vector<Exchange>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const PolicyCase kCases[] = {
+    {.name = "WholeRecording",
+     .exchanges =
+         {{.url = kUrl, .range = "", .ifRange = "", .answers = {Ok(300)}, .body = {100, 200}}},
+     .received = 300,
+     .total = 300},
+    {.name = "InterimAnswersArePassedOver",
+     .exchanges = {{.answers = {Status(100, "Continue"), Status(103, "Early Hints"), Ok(10)},
+                    .body = {10}}},
+     .received = 10},
+    {.name = "DroppedHalfWayResumesWithRangeAndIfRange",
+     .exchanges = {Retry({.range = "",
+                          .answers = {Ok(300, {{"ETag", "\"v1\""}})},
+                          .body = {150},
+                          .end = ExchangeEnd::kDropped},
+                         "연결에 문제가 생겼습니다"),
+                   {.range = "bytes=150-",
+                    .ifRange = "\"v1\"",
+                    .answers = {Partial("bytes 150-299/300", 150, {{"ETag", "\"v1\""}})},
+                    .body = {150}}},
+     .received = 300,
+     .validator = "\"v1\""},
+    {.name = "WeakETagGivesWayToLastModified",
+     .exchanges = {Retry(
+                       {.answers = {Ok(300, {{"ETag", "W/\"v1\""},
+                                             {"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})},
+                        .body = {100},
+                        .end = ExchangeEnd::kDropped},
+                       ""),
+                   {.range = "bytes=100-",
+                    .ifRange = "Tue, 01 Jul 2025 10:00:00 GMT",
+                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .body = {200}}}},
+    {.name = "KeptValidatorIsSentInALaterRun",
+     .exchanges = {{.range = "bytes=100-",
+                    .ifRange = "\"v1\"",
+                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .body = {200}}},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300},
+     .received = 300},
+    {.name = "ServerThatIgnoresRangeStartsFromZero",
+     .exchanges = {{.range = "bytes=100-", .answers = {Ok(300)}, .body = {300}, .truncate = true}},
+     .kept = {.size = 100},
+     .received = 300,
+     .total = 300},
+    {.name = "ChangedRecordingComesWholeAfterIfRange",
+     .exchanges = {{.range = "bytes=100-",
+                    .ifRange = "\"v1\"",
+                    .answers = {Ok(500, {{"ETag", "\"v2\""}})},
+                    .body = {500},
+                    .truncate = true}},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300},
+     .received = 500,
+     .total = 500,
+     .validator = "\"v2\""},
+    {.name = "PartialAnswerForAnotherRangeStartsFromZero",
+     .exchanges = {Retry({.range = "bytes=100-", .answers = {Partial("bytes 0-299/300", 300)}},
+                         "요청과 다른 부분", true),
+                   {.range = "", .answers = {Ok(300)}, .body = {300}}},
+     .kept = {.size = 100}},
+    {.name = "PartialAnswerWithoutContentRangeStartsFromZero",
+     .exchanges = {Retry({.answers = {Partial("", 200)}}, "요청과 다른 부분", true),
+                   {.range = "", .answers = {Ok(300)}, .body = {300}}},
+     .kept = {.size = 100}},
+    {.name = "PartialAnswerWithAnotherETagStartsFromZero",
+     .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "\"v2\""}})}},
+                         "바뀌었습니다", true)},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
+    {.name = "UnknownTotalInContentRangeKeepsTheKnownOne",
+     .exchanges = {{.range = "bytes=100-",
+                    .answers = {Partial("bytes 100-299/*", 200)},
+                    .body = {200}}},
+     .kept = {.size = 100, .total = 300},
+     .received = 300,
+     .total = 300},
+    {.name = "KnownTotalIsCheckedEvenWhenTheAnswerGivesNone",
+     .exchanges = {Retry({.answers = {Partial("bytes 100-199/*", 100)}, .body = {100}},
+                         "받은 길이가 서버가 알린 길이와 다릅니다(300바이트 중 200바이트)"),
+                   {.range = "bytes=200-",
+                    .answers = {Partial("bytes 200-299/*", 100)},
+                    .body = {100}}},
+     .kept = {.size = 100, .total = 300}},
+    {.name = "ResumeWithoutValidatorWhoseTotalDiffersStartsFromZero",
+     .exchanges = {Retry({.range = "bytes=100-",
+                          .ifRange = "",
+                          .answers = {Partial("bytes 100-399/400", 300)}},
+                         "서버가 알린 길이가 서로 다릅니다(300바이트, 그 뒤 400바이트)", true),
+                   {.range = "", .answers = {Ok(400)}, .body = {400}}},
+     .kept = {.size = 100, .total = 300},
+     .received = 400},
+    {.name = "PartialAnswerShortOfWhatWasAskedIsNoFailedTry",
+     // Five failed tries are allowed; the pieces in between bring bytes, so they are none.
+     .exchanges = Concat(
+         Concat({Retry({.answers = {Partial("bytes 100-149/400", 50)}, .body = {50}}, "")},
+                FiveServerErrors()),
+         {Retry({.range = "bytes=150-",
+                 .answers = {Partial("bytes 150-199/400", 50)},
+                 .body = {50},
+                 .pauseMs = 1000},
+                ""),
+          {.range = "bytes=200-", .answers = {Partial("bytes 200-399/400", 200)}, .body = {200}}}),
+     .kept = {.size = 100}},
+    {.name = "LengthThatGrowsBeyondTheTotalStartsFromZero",
+     .exchanges = {Retry({.answers = {Ok(-1)}, .body = {200, 200}, .bodyPiecesWritten = 1},
+                         "길이보다 깁니다", true)},
+     .kept = {.size = 0, .total = 300}},
+    {.name = "TotalThatChangesBetweenAnswersStartsFromZero",
+     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kDropped}, ""),
+                   Retry({.range = "bytes=100-", .answers = {Partial("bytes 100-499/500", 400)}},
+                         "서로 다릅니다(300바이트, 그 뒤 500바이트)", true)}},
+    {.name = "BodyShorterThanItsLengthIsRetried",
+     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}},
+                         "받은 길이가 서버가 알린 길이와 다릅니다(300바이트 중 100바이트)"),
+                   {.range = "bytes=100-",
+                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .body = {200}}},
+     .received = 300},
+    {.name = "ChunkedBodyWithoutLengthIsWhole",
+     .exchanges = {{.answers = {Ok(-1)}, .body = {100, 100}}},
+     .received = 200,
+     .total = -1},
+    {.name = "BrokenChunkFramingIsAFailedTry",
+     .exchanges = {Retry({.answers = {Ok(-1)}, .body = {100}, .end = ExchangeEnd::kFramingBroken},
+                         "형식이 깨졌습니다"),
+                   {.range = "bytes=100-",
+                    .answers = {Partial("bytes 100-199/200", 100)},
+                    .body = {100}}}},
+    {.name = "EmptyBodyIsNeverARecording",
+     .exchanges = {Fail({.answers = {Ok(0)}}, "빈 파일", true)}},
+    {.name = "EmptyChunkedBodyIsNeverARecording",
+     .exchanges = {Fail({.answers = {Ok(-1)}}, "빈 파일", true)}},
+    {.name = "WebPageIsNoRecording",
+     .exchanges = {Fail({.answers = {TransferAnswer{200,
+                                                    "OK",
+                                                    {{"Content-Type", "Text/HTML; charset=utf-8"},
+                                                     {"Content-Length", "500"}}}}},
+                        "Text/HTML 문서")}},
+    {.name = "NotFoundIsNotRetried",
+     .exchanges = {Fail({.answers = {Status(404, "Not Found")}, .body = {20}},
+                        "서버가 HTTP 404 Not Found(으)로 답했습니다")}},
+    {.name = "ServerErrorThenSuccess",
+     .exchanges = {Retry({.answers = {Status(500, "Oops")}}, "HTTP 500"),
+                   {.range = "", .answers = {Ok(10)}, .body = {10}}}},
+    {.name = "ServerErrorEveryTimeGivesUpAfterFiveRetries",
+     .exchanges =
+         Concat(FiveServerErrors(), {Fail({.answers = {Status(503, "Busy")}},
+                                          "HTTP 503 Busy(으)로 답했습니다 (5번 다시 시도함)")})},
+    {.name = "RetriesAndPauseComeFromTheCaller",
+     .exchanges = {Retry({.answers = {Status(503, "")}, .pauseMs = 250}, ""),
+                   Retry({.answers = {Status(503, "")}, .pauseMs = 500}, ""),
+                   Fail({.answers = {Status(503, "")}}, "(2번 다시 시도함)")},
+     .limits = {.retries = 2, .retryPause = std::chrono::milliseconds(250)}},
+    {.name = "NoRetriesAtAll",
+     .exchanges = {Fail({.answers = {Status(500, "")}}, "(0번 다시 시도함)")},
+     .limits = {.retries = 0}},
+    {.name = "StallBeforeTheAnswerIsRetried",
+     .exchanges = {Retry({.end = ExchangeEnd::kStalled},
+                         "0.7초 동안 받은 데이터가 없습니다(시간 초과)")},
+     .limits = {.timeout = std::chrono::milliseconds(700)}},
+    {.name = "StallInTheBodyResumes",
+     .exchanges =
+         {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kStalled}, "30초 동안"),
+          {.range = "bytes=100-", .answers = {Partial("bytes 100-299/300", 200)}, .body = {200}}}},
+    {.name = "ConnectionThatCannotBeMadeFails",
+     .exchanges = {Fail({.end = ExchangeEnd::kFailed}, "Host not found")}},
+    {.name = "AnswerlessCloseIsRetried",
+     .exchanges = {Retry({.end = ExchangeEnd::kEnded}, "답하지 않고")}},
+    {.name = "RedirectIsFollowedFromWhereItCameFrom",
+     .exchanges = {{.answers = {Redirect("../moved/x.mp3?a=1")},
+                    .step = StepKind::kRedirect,
+                    .redirectTo = "http://media.example.com/vr/moved/x.mp3?a=1"},
+                   {.url = "http://media.example.com/vr/moved/x.mp3?a=1",
+                    .answers = {Ok(5)},
+                    .body = {5}}}},
+    {.name = "FiveRedirectsAreFollowed",
+     .exchanges = Concat(
+         Redirects(5),
+         {{.url = "http://media.example.com/vr/chain/5.mp3", .answers = {Ok(5)}, .body = {5}}})},
+    {.name = "SixRedirectsAreTooMany",
+     .exchanges = Concat(Redirects(5), {Fail({.answers = {Redirect("/vr/chain/6.mp3")}},
+                                             "다른 주소로 넘기기가 5번을 넘었습니다")})},
+    {.name = "RedirectsAreCountedPerAttempt",
+     .exchanges = Concat(Concat(Redirects(4), {Retry({.answers = {Status(502, "")}}, "")}),
+                         Concat(Redirects(5), {{.url = "http://media.example.com/vr/chain/5.mp3",
+                                                .answers = {Ok(5)},
+                                                .body = {5}}}))},
+    {.name = "RetryGoesBackToTheFirstAddress",
+     .exchanges = {{.answers = {Redirect("https://other.example.com/x.mp3")},
+                    .step = StepKind::kRedirect,
+                    .redirectTo = "https://other.example.com/x.mp3"},
+                   Retry({.url = "https://other.example.com/x.mp3", .answers = {Status(500, "")}},
+                         ""),
+                   {.url = kUrl, .answers = {Ok(5)}, .body = {5}}}},
+    {.name = "RedirectToAnotherSchemeIsRefused",
+     .exchanges = {Fail(
+         {.answers = {Redirect("file:///etc/passwd")}},
+         "http나 https가 아닌 주소로 넘기려 해서 따르지 않았습니다: file:///etc/passwd")}},
+    {.name = "RedirectWithoutLocationFails",
+     .exchanges = {Fail({.answers = {Status(302, "Found")}}, "HTTP 302 Found")}},
+    {.name = "WholePartFileGetsItsName",
+     .exchanges = {{.range = "bytes=300-",
+                    .answers = {Status(416, "", {{"Content-Range", "bytes */300"}})}}},
+     .kept = {.size = 300},
+     .received = 300,
+     .total = 300},
+    {.name = "PartFileLongerThanTheRecordingStartsFromZero",
+     .exchanges = {Retry({.range = "bytes=400-",
+                          .answers = {Status(416, "", {{"Content-Range", "bytes */300"}})}},
+                         "", true),
+                   {.range = "", .answers = {Ok(300)}, .body = {300}}},
+     .kept = {.size = 400}},
+    {.name = "WrongLengthEveryTimeEndsWithNothingKept",
+     // The server says 1300 and sends 1000: a resume meets 416 for 1000 every time. The first
+     // drop brought bytes and is no failed try; after five failed tries the contradiction is
+     // the reason, and what is on disk goes.
+     .exchanges =
+         [] {
+             std::vector<Exchange> e;
+             const Exchange drop{.range = "",
+                                 .answers = {Ok(1300)},
+                                 .body = {1000},
+                                 .end = ExchangeEnd::kDropped,
+                                 .step = StepKind::kRetry};
+             e.push_back(drop);
+             for (int i = 0; i < 3; ++i) {
+                 e.push_back(
+                     Retry({.range = "bytes=1000-",
+                            .answers = {Status(416, "", {{"Content-Range", "bytes */1000"}})}},
+                           "서버가 알린 길이가 서로 다릅니다(1300바이트, 그 뒤 1000바이트)", true));
+                 e.push_back(drop);
+             }
+             e.back() = Fail(
+                 drop,
+                 "서버가 알린 길이가 서로 다릅니다(1300바이트, 그 뒤 1000바이트) (6번 다시 시도함)",
+                 true);
+             return e;
+         }()},
+    {.name = "AnnouncedLengthBeyondMaxSizeFails",
+     .exchanges = {Fail({.answers = {Ok(2000)}}, "너무 큽니다(2.0 KB, 최대 1.0 KB)", true)},
+     .limits = {.maxSize = 1000}},
+    {.name = "AnnouncedTotalBeyondMaxSizeFails",
+     .exchanges = {Fail({.answers = {Partial("bytes 100-1999/2000", 1900)}}, "너무 큽니다", true)},
+     .kept = {.size = 100},
+     .limits = {.maxSize = 1000}},
+    {.name = "BodyBeyondMaxSizeFailsAsItComes",
+     .exchanges = {Fail({.answers = {Ok(-1)}, .body = {600, 600}, .bodyPiecesWritten = 1},
+                        "너무 큽니다(1.0 KB를 넘었습니다)", true)},
+     .limits = {.maxSize = 1000}},
+    {.name = "AnnouncedLengthBeyondFreeSpaceFailsAtOnce",
+     .exchanges = {Fail({.answers = {Ok(5000)}, .freeSpace = 4999}, "디스크가 가득 찼습니다",
+                        false)}},
+    {.name = "RestOfTheRecordingWithinFreeSpaceGoesOn",
+     .exchanges = {{.answers = {Partial("bytes 4000-4999/5000", 1000)},
+                    .body = {1000},
+                    .freeSpace = 1000}},
+     .kept = {.size = 4000}},
+    {.name = "ErrorBodyIsReadOnlyUpTo64KB",
+     .exchanges = {Fail(
+         {.answers = {Status(404, "Not Found")}, .body = {40000, 30000}, .end = std::nullopt},
+         "HTTP 404")}},
+    {.name = "ErrorBodyIsReadOnlyFor30Seconds",
+     .exchanges = {Fail({.answers = {Status(404, "Not Found")},
+                         .body = {1024, 1024},
+                         .end = ExchangeEnd::kDeadline},
+                        "HTTP 404")}},
+    {.name = "RedirectBodyIsDroppedToo",
+     .exchanges = {{.answers = {Redirect("/vr/x.mp3")},
+                    .body = {70000},
+                    .end = std::nullopt,
+                    .step = StepKind::kRedirect,
+                    .redirectTo = "http://media.example.com/vr/x.mp3"}}},
+    {.name = "ManyRequestsAreRetriedLater",
+     .exchanges = {Retry({.answers = {Status(429, "Too Many Requests")}}, "429")}},
+};
+
+class Policy : public ::testing::TestWithParam<PolicyCase> {};
+
+std::optional<std::string> HeaderOf(const TransferRequest& request, const std::string& name) {
+    for (const auto& [key, value] : request.headers) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_P(Policy, StepsOfEachExchange) {
+    const PolicyCase& c = GetParam();
+    TransferPolicy policy(kUrl, c.limits, c.kept);
+    for (std::size_t i = 0; i < c.exchanges.size(); ++i) {
+        SCOPED_TRACE("exchange " + std::to_string(i));
+        const Exchange& e = c.exchanges[i];
+        const TransferRequest request = policy.NextRequest();
+        EXPECT_EQ(HeaderOf(request, "Accept-Encoding"), "identity");
+        if (e.url) {
+            EXPECT_EQ(request.url, *e.url);
+        }
+        if (e.range) {
+            EXPECT_EQ(HeaderOf(request, "Range").value_or(""), *e.range);
+        }
+        if (e.ifRange) {
+            EXPECT_EQ(HeaderOf(request, "If-Range").value_or(""), *e.ifRange);
+        }
+        std::optional<TransferStep> last;
+        int written = 0;
+        for (const TransferAnswer& answer : e.answers) {
+            const TransferStep step = policy.OnAnswer(answer, e.freeSpace);
+            if (step.Ends()) {
+                last = step;
+                break;
+            }
+            if (&answer != &e.answers.back()) {
+                EXPECT_EQ(step.kind, StepKind::kNone) << "an interim answer is passed over";
+            } else if (e.truncate && e.step != StepKind::kRetry) {
+                EXPECT_EQ(step.truncate, *e.truncate);
+            }
+        }
+        for (std::size_t p = 0; !last && !e.answers.empty() && p < e.body.size(); ++p) {
+            const TransferStep step = policy.OnBody(e.body[p]);
+            if (step.Ends()) {
+                last = step;
+            } else if (step.kind == StepKind::kWrite) {
+                ++written;
+            }
+        }
+        if (!last && e.end) {
+            last = policy.OnEnd(*e.end, "Host not found");
+        }
+        ASSERT_TRUE(last.has_value()) << "the exchange did not end";
+        EXPECT_EQ(static_cast<int>(last->kind), static_cast<int>(e.step)) << last->reason;
+        EXPECT_NE(last->reason.find(e.reasonHas), std::string::npos)
+            << "'" << e.reasonHas << "' not in '" << last->reason << "'";
+        if (e.step == StepKind::kRetry && e.truncate) {
+            EXPECT_EQ(last->truncate, *e.truncate);
+        }
+        if (e.removePart) {
+            EXPECT_EQ(last->removePart, *e.removePart);
+        }
+        if (!e.redirectTo.empty()) {
+            EXPECT_EQ(last->url, e.redirectTo);
+        }
+        if (e.pauseMs) {
+            EXPECT_EQ(last->pause.count(), *e.pauseMs);
+        }
+        if (e.bodyPiecesWritten >= 0) {
+            EXPECT_EQ(written, e.bodyPiecesWritten);
+        }
+    }
+    if (c.received) {
+        EXPECT_EQ(policy.Received(), *c.received);
+    }
+    if (c.total) {
+        EXPECT_EQ(policy.Total(), *c.total);
+    }
+    if (c.validator) {
+        EXPECT_EQ(policy.Validator(), *c.validator);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Policy, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The validator and the total are handed out to be kept with the part file when they change.
+TEST(PolicyKept, ChangesAreReportedOnce) {
+    TransferPolicy policy(kUrl, {});
+    policy.NextRequest();
+    policy.OnAnswer(Ok(300, {{"ETag", "\"v1\""}}));
+    EXPECT_TRUE(policy.TakeKeptChange());
+    EXPECT_FALSE(policy.TakeKeptChange());
+    policy.OnBody(100);
+    EXPECT_FALSE(policy.TakeKeptChange());
+    EXPECT_EQ(policy.Total(), 300);
+    EXPECT_EQ(policy.Validator(), "\"v1\"");
+}
+
+// A batch's names: each address one of its own, the same at every run.
+TEST(SaveNames, EachAddressANameOfItsOwn) {
+    NameBook book;
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    EXPECT_EQ(book.Reserve("http://m/b/voice7.mp3", "voice7.mp3"), "voice7 (2).mp3");
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    // A name that another address has as its own is not handed out again.
+    EXPECT_EQ(book.Reserve("http://m/c/voice7 (3).mp3", "voice7 (3).mp3"), "voice7 (3).mp3");
+    EXPECT_EQ(book.Reserve("http://m/d/voice7.mp3", "voice7.mp3"), "voice7 (4).mp3");
+    // Found taken on disk by a file from elsewhere: the next one no address of the batch has.
+    EXPECT_EQ(book.Another("http://m/a/voice7.mp3", "voice7.mp3"), "voice7 (5).mp3");
+    EXPECT_EQ(book.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7 (5).mp3");
+    EXPECT_EQ(book.Reserve("http://m/x", "noextension"), "noextension");
+    EXPECT_EQ(book.Reserve("http://m/y", "noextension"), "noextension (2)");
+
+    NameBook again;
+    EXPECT_EQ(again.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
+    EXPECT_EQ(again.Reserve("http://m/b/voice7.mp3", "voice7.mp3"), "voice7 (2).mp3");
+}
+
+TEST(SaveNames, NumberedNamesStayWithinTheLimit) {
+    std::string stem;
+    for (int i = 0; i < 65; ++i) {
+        stem += "\xEA\xB0\x80";  // 가: three bytes
+    }
+    const std::string name = stem + ".mp3";  // 199 bytes
+    const std::string numbered = NumberedName(name, 12);
+    EXPECT_LE(numbered.size(), 200u);
+    EXPECT_TRUE(numbered.ends_with(" (12).mp3")) << numbered;
+    EXPECT_EQ((numbered.size() - std::string(" (12).mp3").size()) % 3, 0u)
+        << "cut inside a character";
+}
+
+// Many addresses under one name take turns, and each step costs the same however many wait.
+TEST(SaveQueue, ManyUnderOneNameTakeTurnsInLinearWork) {
+    constexpr std::size_t kJobs = 40000;
+    SaveQueue queue;
+    for (std::size_t i = 0; i < kJobs; ++i) {
+        queue.Add(i, "voice7.mp3");
+    }
+    queue.Add(kJobs, "other.mp3");
+    std::vector<std::size_t> started;
+    std::vector<std::size_t> running;
+    while (started.size() < kJobs + 1) {
+        while (running.size() < 8) {
+            const auto next = queue.Next();
+            if (!next) {
+                break;
+            }
+            running.push_back(*next);
+            started.push_back(*next);
+        }
+        ASSERT_FALSE(running.empty());
+        // Never two of one name at once.
+        EXPECT_LE(
+            std::count_if(running.begin(), running.end(), [](std::size_t j) { return j < kJobs; }),
+            1);
+        const std::size_t done = running.front();
+        running.erase(running.begin());
+        queue.Finished(done < kJobs ? "voice7.mp3" : "other.mp3");
+    }
+    EXPECT_EQ(started[0], 0u);
+    EXPECT_EQ(started[1], kJobs) << "a job of another name does not wait behind them";
+    for (std::size_t i = 2; i < started.size(); ++i) {
+        ASSERT_EQ(started[i], i - 1);
+    }
+    EXPECT_FALSE(queue.Next().has_value());
+    EXPECT_LE(queue.Looked(), 3 * (kJobs + 1));
+}
+
+TEST(Url, ResolvesReferences) {
+    struct Case {
+        const char* base;
+        const char* reference;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        {"http://a/b/c/d;p?q", "g", "http://a/b/c/g"},
+        {"http://a/b/c/d;p?q", "./g", "http://a/b/c/g"},
+        {"http://a/b/c/d;p?q", "g/", "http://a/b/c/g/"},
+        {"http://a/b/c/d;p?q", "/g", "http://a/g"},
+        {"http://a/b/c/d;p?q", "//g", "http://g"},
+        {"http://a/b/c/d;p?q", "?y", "http://a/b/c/d;p?y"},
+        {"http://a/b/c/d;p?q", "g?y#s", "http://a/b/c/g?y"},
+        {"http://a/b/c/d;p?q", "", "http://a/b/c/d;p?q"},
+        {"http://a/b/c/d;p?q", "..", "http://a/b/"},
+        {"http://a/b/c/d;p?q", "../../../g", "http://a/g"},
+        {"http://a/b/c/d;p?q", "/./g/../h", "http://a/h"},
+        {"http://a/b/c/d;p?q", "  https://x:81/y  ", "https://x:81/y"},
+        {"http://a/b/c/d;p?q", "file:///etc/passwd", "file:///etc/passwd"},
+        {"http://a", "x.mp3", "http://a/x.mp3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveUrl(c.base, c.reference), c.resolved) << c.reference;
+    }
+    EXPECT_EQ(UrlScheme("HTTPS://x/"), "https");
+    EXPECT_EQ(UrlScheme("/x:y"), "");
+    EXPECT_EQ(UrlScheme("javascript:alert(1)"), "javascript");
+}
+
+}  // namespace
+}  // namespace zintra
