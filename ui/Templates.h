@@ -1,8 +1,6 @@
 // The two dialogs' layouts in dialog units, and the one choice of how big a dialog unit is.
 #pragma once
 
-#include <QString>
-
 #include "platform/DialogUnits.h"
 #include "platform/WinTypes.h"
 
