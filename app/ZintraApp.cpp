@@ -1,22 +1,29 @@
 #include "app/ZintraApp.h"
 
-#include <QApplication>
-#include <QGuiApplication>
+#include <string>
 
 #include "ui/ZintraDlg.h"
 
 namespace zintra {
 
-CzintraApp::CzintraApp() : platform::CWinApp(QStringLiteral(ZINTRA_NAME)) {}
+namespace {
+
+platform::CString Widen(const char* ascii) {
+    return platform::CString(ascii, ascii + std::char_traits<char>::length(ascii));
+}
+
+}  // namespace
+
+CzintraApp::CzintraApp() : platform::CWinApp(Widen(ZINTRA_NAME)) {}
 
 platform::BOOL CzintraApp::InitInstance() {
     platform::CWinApp::InitInstance();
     // One look on every desktop: the skin paints the main window, and the About box and message
     // boxes keep the same plain style everywhere.
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    SetDefaultVisualManager();
     // The desktop entry's name: taskbars group the window with its entry by it, and on Wayland it
     // is the window's application id. The window class stays the program's name.
-    QGuiApplication::setDesktopFileName(QStringLiteral(ZINTRA_APP_ID));
+    SetDesktopFileName(Widen(ZINTRA_APP_ID));
     CzintraDlg dlg;
     m_pMainWnd = &dlg;
     dlg.DoModal();

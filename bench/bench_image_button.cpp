@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
     QImage target(kSize, kSize, QImage::Format_RGB32);
     const auto paint = [&] {
         QPainter painter(&target);
-        button.PaintOwnerDrawn(&painter);
+        {
+            platform::CDC ownerDC(&painter);
+            button.PaintOwnerDrawn(&ownerDC);
+        }
     };
     paint();  // composes the looks; every later paint copies one of them
     // The shown look, ready: the floor copies its rows and does nothing else.

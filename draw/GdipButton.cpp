@@ -147,8 +147,8 @@ platform::HBRUSH CGdipButton::CtlColor(CDC* pDC, UINT) {
     CMemDC_ composition(pDC, rc);
 
     if (m_dcBackdrop.GetSafeHdc() == nullptr) {
-        QWidget* parent = GetParent();
-        platform::CClientDC parentDC(platform::ToHwnd(parent));
+        const platform::HWND parent = GetParent();
+        platform::CClientDC parentDC(parent);
         CRect rcWindow = GetWindowRect();
         platform::ScreenToClient(parent, &rcWindow);
         m_dcBackdrop.CreateCompatibleDC(&parentDC);

@@ -27,7 +27,6 @@ using platform::CDC;
 using platform::UINT;
 
 class CGdipButton : public platform::CButton {
-    Q_OBJECT
 public:
     CGdipButton();
     ~CGdipButton() override;

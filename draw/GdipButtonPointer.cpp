@@ -58,9 +58,9 @@ BOOL CGdipButton::SetTipText(QString text, BOOL activate) {
     CreateTip();
     m_strTip = text;
     if (m_pTip->GetToolCount() == 0) {
-        m_pTip->AddTool(this, text, GetClientRect(), 1);
+        m_pTip->AddTool(this, text.toStdU16String(), GetClientRect(), 1);
     }
-    m_pTip->UpdateTipText(text, this, 1);
+    m_pTip->UpdateTipText(text.toStdU16String(), this, 1);
     m_pTip->SetDelayTime(platform::TTDT_AUTOMATIC, 2000);
     m_pTip->Activate(activate);
     return TRUE;

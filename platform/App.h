@@ -2,19 +2,19 @@
 // main window, and the start-up that hands control to InitInstance.
 #pragma once
 
-#include <QPointer>
-#include <QString>
-#include <QWidget>
+#include <string>
 
 #include "platform/WinTypes.h"
 
 namespace platform {
 
+class CWnd;
+
 class CWinApp {
 public:
     // fallbackName: what the program calls itself when its executable's name gives no name
     // (started with an empty or odd argv[0]).
-    explicit CWinApp(QString fallbackName = {});
+    explicit CWinApp(CString fallbackName = {});
     virtual ~CWinApp();
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
@@ -25,17 +25,24 @@ public:
     // Without a display it says so in one line on standard error and gives 1.
     int Run(int argc, char** argv);
 
-    QPointer<QWidget> m_pMainWnd;
-    QString m_pszAppName;
+    // The desktop entry's name (its file name without ".desktop"): taskbars group the window with
+    // the entry by it.
+    void SetDesktopFileName(const CString& name);
+    // One look on every desktop: the platform's plain style for the boxes and dialogs it draws,
+    // whatever the desktop's theme.
+    void SetDefaultVisualManager();
+
+    CWnd* m_pMainWnd = nullptr;
+    CString m_pszAppName;
 
 private:
-    QString fallbackName_;
+    CString fallbackName_;
 };
 
 CWinApp* AfxGetApp();
 
 // The program's name: the executable's file name without its extension, or the fallback when
-// that is empty.
-QString AppNameFromPath(const QString& executablePath, const QString& fallback);
+// that is empty. The path comes as the system gives it, in bytes.
+CString AppNameFromPath(const std::string& executablePath, const CString& fallback);
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,7 +25,8 @@ struct ChildOutcome {
 // The program is looked up on PATH. Its standard input, output and error are the null device,
 // so that nothing it or its own children print reaches this program's streams, and nobody
 // reading them waits for it.
-ChildOutcome RunChild(const QString& program, const QStringList& arguments,
+// Program and arguments are bytes, as the system takes them.
+ChildOutcome RunChild(const std::string& program, const std::vector<std::string>& arguments,
                       std::chrono::milliseconds patience);
 
 }  // namespace platform

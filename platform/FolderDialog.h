@@ -1,25 +1,32 @@
 // The desktop's dialog for choosing a folder, run modally like every other box of the program.
 #pragma once
 
-#include <QFileDialog>
-#include <QString>
+#include <memory>
 
 #include "platform/WinTypes.h"
 
 namespace platform {
 
+class CWnd;
+
 class CFolderPickerDialog {
 public:
-    // Opens at initialFolder; owned by parent.
-    CFolderPickerDialog(const QString& initialFolder, QWidget* parent);
+    // Opens at initialFolder; owned by parent's window.
+    CFolderPickerDialog(const CString& initialFolder, CWnd* parent);
+    ~CFolderPickerDialog();
+    CFolderPickerDialog(const CFolderPickerDialog&) = delete;
+    CFolderPickerDialog& operator=(const CFolderPickerDialog&) = delete;
 
-    void SetTitle(const QString& title) { dialog_.setWindowTitle(title); }
+    void SetTitle(const CString& title);
     // IDOK when a folder was chosen, IDCANCEL otherwise.
     INT_PTR DoModal();
-    QString GetFolderPath() const;
+    CString GetFolderPath() const;
+
+    // The backend's dialog; defined by the backend.
+    struct Impl;
 
 private:
-    QFileDialog dialog_;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace platform

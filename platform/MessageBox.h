@@ -3,14 +3,12 @@
 // Yes and No or for another icon.
 #pragma once
 
-#include <QString>
-
 #include "platform/WinTypes.h"
 
 namespace platform {
 
 // Returns when the user has dismissed the box; a box with only OK gives IDOK however it ends, a
 // Yes/No box IDYES or IDNO (No when it is closed otherwise).
-int AfxMessageBox(const QString& text, UINT type = MB_OK, UINT helpContext = 0);
+int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpContext = 0);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include <QUrl>
+#include <string>
 
 namespace platform {
 
@@ -15,6 +15,7 @@ inline constexpr std::chrono::milliseconds kOpenerPatience{3000};
 // True when the desktop opened the document: xdg-open ended with status 0 or was still running
 // after the patience, or, in a sandboxed session, the desktop portal said yes. While it waits, the
 // event loop paints and runs timers but takes no user input.
-bool ShellOpen(const QUrl& url, std::chrono::milliseconds patience = kOpenerPatience);
+// The address is an encoded URL (a file:// one for a document on disk), as bytes.
+bool ShellOpen(const std::string& url, std::chrono::milliseconds patience = kOpenerPatience);
 
 }  // namespace platform

@@ -4,12 +4,7 @@
 // hides the tip until the pointer leaves the tool.
 #pragma once
 
-#include <vector>
-
-#include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
+#include <memory>
 
 #include "platform/Wnd.h"
 
@@ -20,14 +15,15 @@ inline constexpr DWORD TTDT_RESHOW = 1;
 inline constexpr DWORD TTDT_AUTOPOP = 2;
 inline constexpr DWORD TTDT_INITIAL = 3;
 
-class CToolTipCtrl : public QObject {
-    Q_OBJECT
+class CToolTipCtrl {
 public:
     // The longest text a tool takes, in UTF-16 code units.
     static constexpr int kMaxTextLength = 1024;
 
     CToolTipCtrl();
-    ~CToolTipCtrl() override;
+    ~CToolTipCtrl();
+    CToolTipCtrl(const CToolTipCtrl&) = delete;
+    CToolTipCtrl& operator=(const CToolTipCtrl&) = delete;
 
     // The control's window, owned by the parent's window; active from the start.
     BOOL Create(CWnd* parent, DWORD style = 0);
@@ -36,10 +32,10 @@ public:
 
     // FALSE, and nothing changed, for a text longer than kMaxTextLength (an invalid argument),
     // a window that is not bound, or a tool that is there already / is not there.
-    BOOL AddTool(CWnd* window, const QString& text, const CRect& rect, UINT id);
-    BOOL UpdateTipText(const QString& text, CWnd* window, UINT id);
-    BOOL GetText(QString& text, CWnd* window, UINT id) const;
-    int GetToolCount() const { return static_cast<int>(tools_.size()); }
+    BOOL AddTool(CWnd* window, const CString& text, const CRect& rect, UINT id);
+    BOOL UpdateTipText(const CString& text, CWnd* window, UINT id);
+    BOOL GetText(CString& text, CWnd* window, UINT id) const;
+    int GetToolCount() const;
 
     // TTDT_AUTOMATIC sets the initial delay and the others in proportion to it: shown for ten
     // times as long, shown again after a fifth of it when the pointer moves to another tool.
@@ -54,34 +50,8 @@ public:
     // Whether this control's tip is up.
     bool IsTipShown() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    struct Tool {
-        QPointer<QWidget> window;
-        UINT id = 0;
-        CRect rect;
-        QString text;
-    };
-    int FindTool(const QWidget* window, UINT id) const;
-    int ToolAt(const QWidget* window, const QPoint& point) const;
-    void Arm(int tool, const QPoint& global);
-    void Show(int tool);
-    void Hide();
-
-    QPointer<QWidget> parent_;
-    bool created_ = false;
-    bool active_ = true;
-    std::vector<Tool> tools_;
-    int initial_ = 500;
-    int autopop_ = 5000;
-    int reshow_ = 100;
-    QTimer showTimer_;
-    int pendingTool_ = -1;
-    int shownTool_ = -1;
-    bool suppressed_ = false;  // after a press, until the pointer leaves the tool
-    QPoint pointer_;           // on the screen, where the tip goes
+    std::unique_ptr<class ToolTipImpl> impl_;
 };
 
 }  // namespace platform

@@ -4,17 +4,25 @@
 // button whose style says so is painted by its owner.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
+#include <memory>
 
-#include "platform/Controls.h"
 #include "platform/DC.h"
 
-class QPaintEvent;
-
 namespace platform {
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType = ODT_BUTTON;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = ODA_DRAWENTIRE;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    CDC* pDC = nullptr;  // the request's context, clipped to the control
+    CRect rcItem;
+};
+
+// Text of a window, at most maxCount - 1 characters, as GetWindowText gives it.
+CString GetWindowText(HWND window, int maxCount);
 
 // Messages, as PreTranslateMessage and the handlers see them.
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -41,9 +49,9 @@ inline constexpr UINT MK_CONTROL = 0x0008;
 inline constexpr UINT MK_MBUTTON = 0x0010;
 
 // A message of the window: for mouse messages lParam holds the point in client coordinates and
-// pt the point on the screen; for keys wParam holds Qt's key code.
+// pt the point on the screen; for keys wParam holds the backend's key code.
 struct MSG {
-    QWidget* hwnd = nullptr;
+    HWND hwnd = nullptr;
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
@@ -71,7 +79,7 @@ inline constexpr DWORD kDefaultHoverTime = 400;
 struct TRACKMOUSEEVENT {
     DWORD cbSize = sizeof(TRACKMOUSEEVENT);
     DWORD dwFlags = 0;
-    QWidget* hwndTrack = nullptr;
+    HWND hwndTrack = nullptr;
     DWORD dwHoverTime = HOVER_DEFAULT;
 };
 
@@ -88,31 +96,46 @@ inline constexpr DWORD BS_TYPEMASK = 0x0F;
 inline constexpr UINT SWP_FRAMECHANGED = 0x0020;
 
 // A rectangle on the screen into the window's client coordinates.
-void ScreenToClient(const QWidget* window, CRect* rect);
+void ScreenToClient(HWND window, CRect* rect);
 
-class CWnd : public QObject {
-    Q_OBJECT
+class CWnd {
 public:
     CWnd();
-    ~CWnd() override;
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
 
-    QWidget* GetSafeHwnd() const { return hwnd_; }
-    BOOL IsWindow() const { return hwnd_ != nullptr; }
+    HWND GetSafeHwnd() const;
+    BOOL IsWindow() const { return GetSafeHwnd() != nullptr; }
     // The wrapper bound to the window, or null.
-    static CWnd* FromHandlePermanent(const QWidget* window);
+    static CWnd* FromHandlePermanent(HWND window);
 
     // Binds this wrapper to the window: PreSubclassWindow runs first, then the window's events
     // come here before the window sees them. A window takes one wrapper at a time.
-    BOOL SubclassWindow(QWidget* window);
-    QWidget* UnsubclassWindow();
+    BOOL SubclassWindow(HWND window);
+    HWND UnsubclassWindow();
 
-    DWORD GetStyle() const { return style_; }
+    DWORD GetStyle() const;
     // SWP_FRAMECHANGED in flags repaints the window, so that the new style shows.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     CRect GetClientRect() const;
     CRect GetWindowRect() const;  // on the screen
-    QWidget* GetParent() const;
+    HWND GetParent() const;
     void Invalidate(BOOL erase = TRUE);
+
+    // A button's caption, an edit box's text, a window's title.
+    CString GetWindowText() const;
+    void SetWindowText(const CString& text);
+    void SetFocus();
+    // In the parent's client coordinates.
+    void MoveWindow(const CRect& rect, BOOL repaint = TRUE);
+    int GetDlgCtrlID() const;
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    // What a screen reader says of the window.
+    void SetAccessibleName(const CString& name);
+    void SetAccessibleDescription(const CString& description);
 
     virtual void PreSubclassWindow() {}
     // Sees each input message and each hover and leave notification before it is handled; TRUE
@@ -123,52 +146,38 @@ public:
     // colours in place.
     virtual HBRUSH CtlColor(CDC* dc, UINT kind);
 
+    // The backend's state of the binding; defined by the backend.
+    struct Impl;
+
 protected:
     // The window's own handling of the message being handled, once the handler returns.
-    void Default() { passOn_ = true; }
+    void Default();
 
     virtual BOOL OnEraseBkgnd(CDC* dc);
     virtual void OnMouseMove(UINT flags, CPoint point);
     virtual LRESULT OnMouseHover(WPARAM wParam, LPARAM lParam);
     virtual LRESULT OnMouseLeave(WPARAM wParam, LPARAM lParam);
-    // The paint of the window, where the wrapper paints it itself; false leaves it to the widget.
-    virtual bool PaintWindow(QPaintEvent* event);
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The paint of the window, where the wrapper paints it itself; false leaves it to the window.
+    virtual bool PaintWindow();
 
 private:
     friend BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
-    BOOL Track(DWORD flags, DWORD hoverTime);
-    bool DeliverInput(QEvent* event);
-    // A hover or leave notification, through PreTranslateMessage to its handler.
-    void Notify(UINT message);
-    void Forget();
-
-    QPointer<QWidget> hwnd_;
-    bool hadMouseTracking_ = false;
-    DWORD style_ = 0;
-    DWORD trackFlags_ = 0;
-    QTimer hoverTimer_;
-    QPoint lastMousePos_;
-    UINT lastMouseFlags_ = 0;
-    bool passOn_ = false;
-    const QEvent* redelivered_ = nullptr;  // a message changed in PreTranslateMessage, handled
+    std::unique_ptr<Impl> impl_;
 };
 
 class CButton : public CWnd {
-    Q_OBJECT
 public:
     // The draw request of an owner-drawn button, reflected to it from its owner.
     virtual void DrawItem(DRAWITEMSTRUCT* item);
 
-    // One paint pass of an owner-drawn button onto the painter, as its paint event runs it: the
+    // One paint pass of an owner-drawn button onto the context, as its paint runs it: the
     // erase, then the colour request and the draw request to the owner, whose default handling
     // reflects them here (CtlColor, DrawItem). Without an owner of the framework's kind they
     // come here directly.
-    void PaintOwnerDrawn(QPainter* painter);
+    void PaintOwnerDrawn(CDC* dc);
 
 protected:
-    bool PaintWindow(QPaintEvent* event) override;
+    bool PaintWindow() override;
 };
 
 }  // namespace platform

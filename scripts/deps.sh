@@ -16,7 +16,7 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            chromium python3 curl iproute2 procps
            dbus dbus-bin at-spi2-core python3-pyatspi
            weston
-           libc-l10n)
+           libc-l10n qt6-translations-l10n)
 
 bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
 

@@ -10,27 +10,31 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "WindowAccess.h"
 #include "draw/GdipButton.h"
 #include "platform/Dialog.h"
 #include "platform/qt/DCQt.h"
 #include "platform/qt/ImageQt.h"
+#include "platform/qt/QtTypes.h"
 
 namespace zintra::testing {
 
 class PatternDlg : public platform::CDialogEx {
 public:
     PatternDlg() {
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        setFixedSize(200, 120);
+        SetDialogStyle(platform::WS_POPUP);
+        MoveWindow(platform::CRect(0, 0, 200, 120));
     }
     platform::BOOL OnEraseBkgnd(platform::CDC* dc) override {
-        QImage ground(size(), QImage::Format_ARGB32_Premultiplied);
+        const int width = GetClientRect().Width();
+        const int height = GetClientRect().Height();
+        QImage ground(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < ground.height(); ++y) {
             for (int x = 0; x < ground.width(); ++x) {
                 ground.setPixel(x, y, qRgb(x, y, blue));
             }
         }
-        dc->DrawImage(platform::FromQImage(ground), 0, 0, width(), height());
+        dc->DrawImage(platform::FromQImage(ground), 0, 0, width, height);
         return platform::TRUE;
     }
     int blue = 77;
@@ -92,9 +96,9 @@ protected:
     static constexpr int kSize = 64;
 
     ImageButtonTest() {
-        button = new QPushButton(QStringLiteral("caption"), &dlg);
+        button = new QPushButton(QStringLiteral("caption"), platform::ToWidget(dlg.GetSafeHwnd()));
         button->setGeometry(QRect(kAt, QSize(kSize, kSize)));
-        EXPECT_TRUE(gdip.SubclassWindow(button));
+        EXPECT_TRUE(gdip.SubclassWindow(platform::ToHwnd(button)));
     }
 
     // The ground of the dialog under the button's pixel (x, y).

@@ -3,7 +3,12 @@
 // way the test asks, while the box is up and modal, so the code under test returns.
 #pragma once
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include <QDialog>
@@ -11,6 +16,8 @@
 #include <QMessageBox>
 
 #include "platform/Modal.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtTypes.h"
 
 namespace zintra::testing {
 
@@ -33,7 +40,7 @@ public:
         std::function<void(QDialog*)> onShown = [](QDialog* d) { d->accept(); },
         std::function<void(QMenu*)> onMenu = [](QMenu*) {})
         : onShown_(std::move(onShown)), onMenu_(std::move(onMenu)) {
-        platform::SetModalHook([this](QWidget& box) { Answer(box); });
+        platform::SetModalHook([this](platform::HWND box) { Answer(*platform::ToWidget(box)); });
     }
     ~ModalWatcher() { platform::SetModalHook({}); }
     ModalWatcher(const ModalWatcher&) = delete;
@@ -42,9 +49,20 @@ public:
     const std::vector<SeenModal>& seen() const { return seen_; }
 
 private:
+    // A dialog of the program by its own class; the platform's boxes by their Qt class.
+    static QString ClassName(const QWidget& box) {
+        if (const platform::CDialogEx* dialog = platform::DialogOf(&box)) {
+            int status = 0;
+            const std::unique_ptr<char, void (*)(void*)> name(
+                abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status), std::free);
+            return QString::fromLatin1(status == 0 ? name.get() : typeid(*dialog).name());
+        }
+        return QString::fromLatin1(box.metaObject()->className());
+    }
+
     void Answer(QWidget& box) {
         SeenModal s;
-        s.className = QString::fromLatin1(box.metaObject()->className());
+        s.className = ClassName(box);
         s.title = box.windowTitle();
         s.owner = box.parentWidget();
         s.at = box.pos();

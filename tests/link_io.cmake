@@ -6,7 +6,7 @@ target_compile_definitions(test_cli PRIVATE ZINTRA_EXE="$<TARGET_FILE:zintra>")
 add_dependencies(test_cli zintra)
 
 # A long session's worth of presses in one process, with the real page writer.
-zintra_test(test_soak SOURCES test_soak.cpp qt_gtest_main.cpp LIBS zintra_link)
+zintra_test(test_soak SOURCES test_soak.cpp qt_gtest_main.cpp LIBS zintra_link zintra_link_opener Qt6::Widgets)
 
 # The command line's own pieces: what reaches the terminal, the option parser, the input lines.
 zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli GTest::gtest_main)

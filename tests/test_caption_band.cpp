@@ -5,16 +5,19 @@
 
 #include <functional>
 
+#include "WindowAccess.h"
 #include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {
 
+using testing::Q;
+
 class CaptionBand : public ::testing::Test {
 protected:
     CaptionBand() {
         dlg.Create();
-        QApplication::setActiveWindow(&dlg);
+        QApplication::setActiveWindow(Q(dlg));
     }
     CzintraDlg dlg;
 };
@@ -32,14 +35,14 @@ TEST_F(CaptionBand, PressesThatStartAMove) {
         {{390, 29}, true},  {{100, 30}, false}, {{200, 40}, false}, {{370, 60}, false},
     };
     for (const Case& c : cases) {
-        QTest::mousePress(&dlg, Qt::LeftButton, {}, c.at);
+        QTest::mousePress(Q(dlg), Qt::LeftButton, {}, c.at);
         EXPECT_EQ(dlg.IsMoving(), c.moves) << c.at.x() << "," << c.at.y();
         // A release below the band ends any move and triggers nothing.
-        QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(200, 60));
+        QTest::mouseRelease(Q(dlg), Qt::LeftButton, {}, QPoint(200, 60));
         QCoreApplication::processEvents();
         EXPECT_FALSE(dlg.IsMoving());
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_FALSE(dlg.isMinimized());
+        EXPECT_TRUE(Q(dlg)->isVisible());
+        EXPECT_FALSE(Q(dlg)->isMinimized());
     }
 }
 
@@ -58,38 +61,38 @@ TEST_F(CaptionBand, ReleasesDecideAlone) {
         CzintraDlg fresh;
         fresh.Create();
         // The press comes from below the band, so nothing ties the release to it.
-        QTest::mousePress(&fresh, Qt::LeftButton, {}, QPoint(200, 40));
-        QTest::mouseRelease(&fresh, Qt::LeftButton, {}, c.at);
+        QTest::mousePress(Q(fresh), Qt::LeftButton, {}, QPoint(200, 40));
+        QTest::mouseRelease(Q(fresh), Qt::LeftButton, {}, c.at);
         const std::string where = std::to_string(c.at.x()) + "," + std::to_string(c.at.y());
         // The close is handled before the release returns; the minimize only once it is queued up.
-        EXPECT_EQ(fresh.isVisible(), c.effect != Close) << where;
-        EXPECT_FALSE(fresh.isMinimized()) << where;
+        EXPECT_EQ(Q(fresh)->isVisible(), c.effect != Close) << where;
+        EXPECT_FALSE(Q(fresh)->isMinimized()) << where;
         QCoreApplication::processEvents();
-        EXPECT_EQ(fresh.isMinimized(), c.effect == Minimize) << where;
+        EXPECT_EQ(Q(fresh)->isMinimized(), c.effect == Minimize) << where;
         if (c.effect == Close) {
-            EXPECT_EQ(fresh.result(), QDialog::Rejected) << where;
+            EXPECT_EQ(Q(fresh)->result(), QDialog::Rejected) << where;
         }
     }
 }
 
 TEST_F(CaptionBand, DragMovesByTheMousesTravelAndEndsWithoutAZoneEffect) {
-    const QPoint start = dlg.pos();
+    const QPoint start = Q(dlg)->pos();
     const QPoint pressAt(100, 10);
-    QTest::mousePress(&dlg, Qt::LeftButton, {}, pressAt);
+    QTest::mousePress(Q(dlg), Qt::LeftButton, {}, pressAt);
     ASSERT_TRUE(dlg.IsMoving());
     // Positions are given in window coordinates, so each step allows for how far it has moved.
     for (int step = 1; step <= 5; ++step) {
         const QPoint travelled(30 * step, 16 * step);
-        QTest::mouseMove(&dlg, pressAt + travelled - (dlg.pos() - start));
+        QTest::mouseMove(Q(dlg), pressAt + travelled - (Q(dlg)->pos() - start));
     }
-    EXPECT_EQ(dlg.pos(), start + QPoint(150, 80));
+    EXPECT_EQ(Q(dlg)->pos(), start + QPoint(150, 80));
     // The button comes up over the close zone: that release ends the move and closes nothing.
-    const QPoint beforeRelease = dlg.pos();
-    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(370, 10));
+    const QPoint beforeRelease = Q(dlg)->pos();
+    QTest::mouseRelease(Q(dlg), Qt::LeftButton, {}, QPoint(370, 10));
     QCoreApplication::processEvents();
-    EXPECT_EQ(dlg.pos(), beforeRelease + QPoint(370, 10) - pressAt);
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FALSE(dlg.isMinimized());
+    EXPECT_EQ(Q(dlg)->pos(), beforeRelease + QPoint(370, 10) - pressAt);
+    EXPECT_TRUE(Q(dlg)->isVisible());
+    EXPECT_FALSE(Q(dlg)->isMinimized());
     EXPECT_FALSE(dlg.IsMoving());
 }
 
@@ -102,8 +105,8 @@ TEST_F(CaptionBand, AMoveEndsOnAnySignThatTheButtonIsUp) {
     };
     const auto moveWith = [](CzintraDlg& d, Qt::MouseButtons buttons) {
         const QPointF at(150, 60);
-        QMouseEvent move(QEvent::MouseMove, at, d.mapToGlobal(at), Qt::NoButton, buttons, {});
-        QApplication::sendEvent(&d, &move);
+        QMouseEvent move(QEvent::MouseMove, at, Q(d)->mapToGlobal(at), Qt::NoButton, buttons, {});
+        QApplication::sendEvent(Q(d), &move);
     };
     const Case cases[] = {
         {"the mouse moving with no button held", [&](CzintraDlg& d) { moveWith(d, Qt::NoButton); },
@@ -111,17 +114,17 @@ TEST_F(CaptionBand, AMoveEndsOnAnySignThatTheButtonIsUp) {
         {"the mouse moving over the address box with no button held",
          [](CzintraDlg& d) {
              const QPointF at(20, 5);
-             QMouseEvent move(QEvent::MouseMove, at, d.AddressBox()->mapToGlobal(at), Qt::NoButton,
-                              Qt::NoButton, {});
-             QApplication::sendEvent(d.AddressBox(), &move);
+             QMouseEvent move(QEvent::MouseMove, at, Q(d.AddressBox())->mapToGlobal(at),
+                              Qt::NoButton, Qt::NoButton, {});
+             QApplication::sendEvent(Q(d.AddressBox()), &move);
          },
          true},
         {"a press on the address box",
-         [](CzintraDlg& d) { QTest::mousePress(d.AddressBox(), Qt::LeftButton); }, true},
+         [](CzintraDlg& d) { QTest::mousePress(Q(d.AddressBox()), Qt::LeftButton); }, true},
         {"the window losing activation",
          [](CzintraDlg& d) {
              QEvent deactivate(QEvent::WindowDeactivate);
-             QApplication::sendEvent(&d, &deactivate);
+             QApplication::sendEvent(Q(d), &deactivate);
          },
          true},
         {"the mouse moving with the button held",
@@ -130,27 +133,27 @@ TEST_F(CaptionBand, AMoveEndsOnAnySignThatTheButtonIsUp) {
     for (const Case& c : cases) {
         CzintraDlg fresh;
         fresh.Create();
-        QTest::mousePress(&fresh, Qt::LeftButton, {}, QPoint(100, 10));
+        QTest::mousePress(Q(fresh), Qt::LeftButton, {}, QPoint(100, 10));
         ASSERT_TRUE(fresh.IsMoving()) << c.name;
         c.sign(fresh);
         EXPECT_EQ(fresh.IsMoving(), !c.ends) << c.name;
         if (c.ends) {
             // Nothing follows the mouse any more.
-            const QPoint before = fresh.pos();
+            const QPoint before = Q(fresh)->pos();
             moveWith(fresh, Qt::LeftButton);
-            EXPECT_EQ(fresh.pos(), before) << c.name;
+            EXPECT_EQ(Q(fresh)->pos(), before) << c.name;
         }
-        QTest::mouseRelease(&fresh, Qt::LeftButton, {}, QPoint(200, 60));
+        QTest::mouseRelease(Q(fresh), Qt::LeftButton, {}, QPoint(200, 60));
         EXPECT_FALSE(fresh.IsMoving()) << c.name;
     }
 }
 
 TEST_F(CaptionBand, PressInAZoneThenReleaseBelowDoesNothing) {
-    QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(370, 10));
-    QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(370, 40));
+    QTest::mousePress(Q(dlg), Qt::LeftButton, {}, QPoint(370, 10));
+    QTest::mouseRelease(Q(dlg), Qt::LeftButton, {}, QPoint(370, 40));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FALSE(dlg.isMinimized());
+    EXPECT_TRUE(Q(dlg)->isVisible());
+    EXPECT_FALSE(Q(dlg)->isMinimized());
 }
 
 }  // namespace

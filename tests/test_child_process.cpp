@@ -24,28 +24,16 @@ using platform::ChildOutcome;
 TEST(RunChild, OutcomeOfTheChild) {
     struct Case {
         const char* name;
-        QString program;
-        QStringList args;
+        std::string program;
+        std::vector<std::string> args;
         ChildOutcome::Kind kind;
         int exitCode;
     };
     const Case cases[] = {
-        {"ends well",
-         QStringLiteral("sh"),
-         {QStringLiteral("-c"), QStringLiteral("exit 0")},
-         ChildOutcome::Exited,
-         0},
-        {"ends with a status",
-         QStringLiteral("sh"),
-         {QStringLiteral("-c"), QStringLiteral("exit 3")},
-         ChildOutcome::Exited,
-         3},
-        {"killed",
-         QStringLiteral("sh"),
-         {QStringLiteral("-c"), QStringLiteral("kill -9 $$")},
-         ChildOutcome::Killed,
-         0},
-        {"not on PATH", QStringLiteral("zintra-no-such-program"), {}, ChildOutcome::NotStarted, 0},
+        {"ends well", "sh", {"-c", "exit 0"}, ChildOutcome::Exited, 0},
+        {"ends with a status", "sh", {"-c", "exit 3"}, ChildOutcome::Exited, 3},
+        {"killed", "sh", {"-c", "kill -9 $$"}, ChildOutcome::Killed, 0},
+        {"not on PATH", "zintra-no-such-program", {}, ChildOutcome::NotStarted, 0},
     };
     for (const Case& c : cases) {
         const ChildOutcome outcome = platform::RunChild(c.program, c.args, 10s);
@@ -60,8 +48,7 @@ TEST(RunChild, OutcomeOfTheChild) {
 TEST(RunChild, TheEventLoopGoesOnWhileItWaits) {
     bool timerRan = false;
     QTimer::singleShot(50, [&] { timerRan = true; });
-    const ChildOutcome outcome = platform::RunChild(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 1")}, 10s);
+    const ChildOutcome outcome = platform::RunChild("sh", {"-c", "sleep 1"}, 10s);
     EXPECT_EQ(outcome.kind, ChildOutcome::Exited);
     EXPECT_TRUE(timerRan);
 }
@@ -72,8 +59,8 @@ TEST(RunChild, AChildThatOutlastsTheWaitIsLeftRunning) {
     QElapsedTimer clock;
     clock.start();
     const ChildOutcome outcome = platform::RunChild(
-        QStringLiteral("sh"),
-        {QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 30"), pidFile}, 300ms);
+        "sh", {"-c", "echo $$ > \"$0\"; exec sleep 30", QFile::encodeName(pidFile).toStdString()},
+        300ms);
     EXPECT_EQ(outcome.kind, ChildOutcome::StillRunning);
     EXPECT_LT(clock.elapsed(), 20000) << "waited for the child instead of the given time";
     QFile file(pidFile);
@@ -114,9 +101,7 @@ TEST(ShellOpen, TheOpenersExitDecides) {
         if (c.script == nullptr) {
             qputenv("PATH", QFile::encodeName(bin.path()));
         }
-        EXPECT_EQ(platform::ShellOpen(QUrl(QStringLiteral("file:///tmp/click.html")), 500ms),
-                  c.opened)
-            << c.name;
+        EXPECT_EQ(platform::ShellOpen("file:///tmp/click.html", 500ms), c.opened) << c.name;
         qputenv("PATH", savedPath);
         QFile pid(bin.filePath(QStringLiteral("pid")));
         if (pid.open(QIODevice::ReadOnly)) {

@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 
+#include "WindowAccess.h"
 #include "platform/qt/DCQt.h"
 #include "res/resource.h"
 #include "ui/Skin.h"
@@ -10,6 +11,8 @@
 
 namespace zintra {
 namespace {
+
+using testing::Q;
 
 QRgb Rgb(platform::COLORREF c) {
     return qRgb(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
@@ -23,11 +26,11 @@ protected:
         QImage image(w, h, QImage::Format_RGB32);
         image.fill(Qt::magenta);
         QPainter painter(&image);
-        painter.setFont(dlg.DownloadButton()->font());
+        painter.setFont(Q(dlg.DownloadButton())->font());
         platform::CDC dc(platform::ToHdc(&painter));
         platform::DRAWITEMSTRUCT item;
         item.CtlID = IDC_DOWNLOAD;
-        item.hwndItem = &control;
+        item.hwndItem = platform::ToHwnd(&control);
         item.pDC = &dc;
         item.rcItem = platform::CRect(0, 0, w, h);
         item.itemState = state;

@@ -8,6 +8,8 @@
 #include "RecordingPaintDevice.h"
 #include "platform/Resources.h"
 
+using zintra::testing::Q;
+
 namespace zintra {
 namespace {
 
@@ -101,10 +103,10 @@ TEST_F(Looks, ALargerImageIsCutAndASmallerOneHasTheBackdropAround) {
     for (const QSize size : {QSize(80, 90), QSize(40, 30), QSize(64, 20)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         testing::PatternDlg dlg2;
-        auto* control = new QPushButton(&dlg2);
+        auto* control = new QPushButton(Q(dlg2));
         control->setGeometry(QRect(kAt, QSize(kSize, kSize)));
         testing::ProbeButton fresh;
-        ASSERT_TRUE(fresh.SubclassWindow(control));
+        ASSERT_TRUE(fresh.SubclassWindow(platform::ToHwnd(control)));
         const QImage image = Noise(size.width(), size.height(), 2);
         ASSERT_TRUE(fresh.LoadMainImage(Write(image)));
         const QImage shown = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -126,10 +128,10 @@ TEST_F(Looks, AnAlternateImageOfAnotherSizeKeepsItsSizeButItsHotLookTakesTheMain
     for (const Case c : {Case{{40, 40}, {56, 56}}, Case{{56, 56}, {40, 40}}}) {
         SCOPED_TRACE(std::to_string(c.main.width()) + " and " + std::to_string(c.alt.width()));
         testing::PatternDlg dlg2;
-        auto* control = new QPushButton(&dlg2);
+        auto* control = new QPushButton(Q(dlg2));
         control->setGeometry(QRect(kAt, QSize(kSize, kSize)));
         testing::ProbeButton fresh;
-        ASSERT_TRUE(fresh.SubclassWindow(control));
+        ASSERT_TRUE(fresh.SubclassWindow(platform::ToHwnd(control)));
         const QImage alt = Noise(c.alt.width(), c.alt.height(), 3);
         ASSERT_TRUE(fresh.LoadMainImage(Write(Noise(c.main.width(), c.main.height(), 4))));
         ASSERT_TRUE(fresh.LoadAltImage(Write(alt)));
@@ -214,7 +216,10 @@ TEST_F(Building, ThePaintIsOneBlockCopyAndTheEraseDrawsNothing) {
     const auto paint = [&] {
         testing::RecordingPaintDevice device(QSize(kSize, kSize));
         QPainter painter(&device);
-        gdip.PaintOwnerDrawn(&painter);
+        {
+            platform::CDC ownerDC(platform::ToHdc(&painter));
+            gdip.PaintOwnerDrawn(&ownerDC);
+        }
         painter.end();
         return Paint{device.engine().pictures, device.engine().otherCalls};
     };
@@ -238,7 +243,7 @@ TEST_F(Building, BindingMakesThePushButtonOwnerDrawn) {
     ASSERT_TRUE(gdip.LoadMainImage(Write(Noise(64, 64, 11))));
     const QImage bound = Grab();
     EXPECT_EQ(bound, Picture(gdip.m_dcNormal)) << "the picture and nothing of the caption";
-    EXPECT_EQ(gdip.UnsubclassWindow(), button);
+    EXPECT_EQ(gdip.UnsubclassWindow(), platform::ToHwnd(button));
     EXPECT_NE(Grab(), Picture(gdip.m_dcNormal)) << "unbound, the push button paints itself";
 }
 
@@ -260,7 +265,7 @@ protected:
         QPainter painter(&context);
         CDC dc(platform::ToHdc(&painter));
         platform::DRAWITEMSTRUCT item;
-        item.hwndItem = button;
+        item.hwndItem = platform::ToHwnd(button);
         item.pDC = &dc;
         item.rcItem = platform::CRect(0, 0, kSize, kSize);
         // Every other bit of the record plays no part.
@@ -365,7 +370,7 @@ TEST_F(Images, TheBackdropIsCapturedOnceAndAReplacedImageShows) {
     EXPECT_EQ(Grab().pixel(10, 50), Ground(10, 50));
     // The parent changes under the button: the button keeps what it took the first time.
     dlg.blue = 200;
-    ASSERT_EQ(qBlue(dlg.grab().toImage().pixel(5, 5)), 200);
+    ASSERT_EQ(qBlue(Q(dlg)->grab().toImage().pixel(5, 5)), 200);
     QImage shown = Grab();
     EXPECT_EQ(shown.pixel(10, 50), Ground(10, 50));
     EXPECT_EQ(shown.pixel(10, 10), qRgb(200, 30, 30));

@@ -9,6 +9,8 @@
 
 #include "ImageButtonFixture.h"
 
+using zintra::testing::Q;
+
 namespace zintra {
 namespace {
 
@@ -20,12 +22,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(gdip.LoadMainImage(Write(Noise(64, 64, 30))));
         ASSERT_TRUE(gdip.LoadAltImage(Write(Noise(64, 64, 31))));
-        dlg.move(100, 100);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        Q(dlg)->move(100, 100);
+        Q(dlg)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Q(dlg)));
         Grab();
         ASSERT_TRUE(gdip.m_bSurfacesReady);
-        QTest::mouseMove(&dlg, QPoint(5, 5));
+        QTest::mouseMove(Q(dlg), QPoint(5, 5));
     }
     void TearDown() override { QToolTip::hideText(); }
 
@@ -34,7 +36,7 @@ protected:
         return QTest::qWaitFor([&] { return gdip.m_bMouseOver != 0; }, 2000);
     }
     bool Leave() {
-        QTest::mouseMove(&dlg, QPoint(5, 5));
+        QTest::mouseMove(Q(dlg), QPoint(5, 5));
         return QTest::qWaitFor([&] { return gdip.m_bMouseOver == 0; }, 2000);
     }
     bool TipShown() const { return gdip.m_pTip != nullptr && gdip.m_pTip->IsTipShown(); }
@@ -105,9 +107,9 @@ TEST_F(Pointer, TheTipShowsItsTextTwoSecondsAfterThePointerComesToRestAndAPressH
     ASSERT_TRUE(Enter());
     ASSERT_NE(gdip.m_pTip, nullptr);
     EXPECT_EQ(gdip.m_pTip->GetToolCount(), 1);
-    QString stored;
+    platform::CString stored;
     EXPECT_TRUE(gdip.m_pTip->GetText(stored, &gdip, 1));
-    EXPECT_EQ(stored, text);
+    EXPECT_EQ(QString::fromStdU16String(stored), text);
     EXPECT_FALSE(TipShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return TipShown(); }, 6000));
     EXPECT_GE(resting.elapsed(), 2000);
@@ -139,9 +141,9 @@ TEST_F(TipText, AnEmptyTextChangesNothing) {
     EXPECT_FALSE(gdip.SetTipText(QString(), platform::TRUE));
     EXPECT_EQ(gdip.m_pTip.get(), tip);
     EXPECT_EQ(gdip.m_strTip, QStringLiteral("first"));
-    QString shown;
+    platform::CString shown;
     ASSERT_TRUE(gdip.m_pTip->GetText(shown, &gdip, 1));
-    EXPECT_EQ(shown, QStringLiteral("first"));
+    EXPECT_EQ(QString::fromStdU16String(shown), QStringLiteral("first"));
 }
 
 TEST_F(TipText, TakesUpTo1024CharactersAndRefusesLongerLeavingTheLastOne) {
@@ -151,12 +153,12 @@ TEST_F(TipText, TakesUpTo1024CharactersAndRefusesLongerLeavingTheLastOne) {
     EXPECT_EQ(gdip.m_strTip, longest);
     EXPECT_FALSE(gdip.SetTipText(tooLong, platform::TRUE));
     EXPECT_EQ(gdip.m_strTip, longest);
-    QString shown;
+    platform::CString shown;
     ASSERT_TRUE(gdip.m_pTip->GetText(shown, &gdip, 1));
-    EXPECT_EQ(shown, longest);
+    EXPECT_EQ(QString::fromStdU16String(shown), longest);
     // The tip control refuses it too.
-    EXPECT_FALSE(gdip.m_pTip->UpdateTipText(tooLong, &gdip, 1));
-    EXPECT_TRUE(gdip.m_pTip->UpdateTipText(QStringLiteral("short"), &gdip, 1));
+    EXPECT_FALSE(gdip.m_pTip->UpdateTipText(tooLong.toStdU16String(), &gdip, 1));
+    EXPECT_TRUE(gdip.m_pTip->UpdateTipText(u"short", &gdip, 1));
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
 #include "FakeDownloadSeams.h"
 #include "ModalWatcher.h"
+#include "WindowAccess.h"
 #include "platform/App.h"
 #include "platform/Modal.h"
 #include "ui/AboutDlg.h"
@@ -24,6 +26,7 @@ using testing::FakeOpener;
 using testing::FakeWriter;
 using testing::Journal;
 using testing::ModalWatcher;
+using testing::Q;
 
 const QString kGood =
     QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr%2Fdir1%2Fvoice7.mp3");
@@ -35,8 +38,8 @@ void ClickThroughWindowSystem(CzintraDlg& dlg) {
     static bool clicking = false;
     if (!clicking) {
         clicking = true;
-        QTest::mouseClick(dlg.windowHandle(), Qt::LeftButton, {},
-                          dlg.DownloadButton()->geometry().center());
+        QTest::mouseClick(Q(dlg)->windowHandle(), Qt::LeftButton, {},
+                          Q(dlg.DownloadButton())->geometry().center());
         clicking = false;
     }
 }
@@ -46,11 +49,11 @@ void ClickThroughWindowSystem(CzintraDlg& dlg) {
 class MainDialog : public ::testing::Test {
 protected:
     MainDialog() : writer(journal), opener(journal) {
-        app.m_pszAppName = QStringLiteral("zintra-under-test");
+        app.m_pszAppName = u"zintra-under-test";
         app.m_pMainWnd = &dlg;
         dlg.SetLinkPageSeams(&writer, &opener);
         dlg.Create();
-        QApplication::setActiveWindow(&dlg);
+        QApplication::setActiveWindow(Q(dlg));
     }
 
     platform::CWinApp app;
@@ -61,24 +64,24 @@ protected:
 };
 
 TEST_F(MainDialog, GeometryHoldsTheSkin) {
-    EXPECT_EQ(dlg.size(), QSize(393, 127));
-    EXPECT_EQ(dlg.DownloadButton()->geometry(), QRect(299, 86, 81, 28));
-    EXPECT_EQ(dlg.AddressBox()->geometry(), QRect(14, 88, 278, 23));
-    EXPECT_GE(dlg.width(), 383);
-    EXPECT_GE(dlg.DownloadButton()->y(), 81);
-    EXPECT_GE(dlg.AddressBox()->y(), 81);
+    EXPECT_EQ(Q(dlg)->size(), QSize(393, 127));
+    EXPECT_EQ(Q(dlg.DownloadButton())->geometry(), QRect(299, 86, 81, 28));
+    EXPECT_EQ(Q(dlg.AddressBox())->geometry(), QRect(14, 88, 278, 23));
+    EXPECT_GE(Q(dlg)->width(), 383);
+    EXPECT_GE(Q(dlg.DownloadButton())->y(), 81);
+    EXPECT_GE(Q(dlg.AddressBox())->y(), 81);
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - work.center().x()), 1);
-    EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - work.center().y()), 1);
-    EXPECT_TRUE(dlg.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_TRUE(dlg.windowTitle().isEmpty());
+    EXPECT_LE(std::abs(Q(dlg)->frameGeometry().center().x() - work.center().x()), 1);
+    EXPECT_LE(std::abs(Q(dlg)->frameGeometry().center().y() - work.center().y()), 1);
+    EXPECT_TRUE(Q(dlg)->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(Q(dlg)->windowTitle().isEmpty());
 }
 
 // What a screen reader finds: the window by its name, the address box as editable text named
 // "주소" and the Download button as a push button named "다운로드", each with a description; and
 // pressing the button through its accessible action runs Download.
 TEST_F(MainDialog, ScreenReadersFindTheWindowAndBothControlsByTheirKoreanNames) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&dlg);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Q(dlg));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("zintra"));
     EXPECT_EQ(window->role(), QAccessible::Dialog);
@@ -89,8 +92,8 @@ TEST_F(MainDialog, ScreenReadersFindTheWindowAndBothControlsByTheirKoreanNames) 
         QString name;
     };
     const Control controls[] = {
-        {dlg.AddressBox(), QAccessible::EditableText, QStringLiteral("주소")},
-        {dlg.DownloadButton(), QAccessible::Button, QStringLiteral("다운로드")},
+        {Q(dlg.AddressBox()), QAccessible::EditableText, QStringLiteral("주소")},
+        {Q(dlg.DownloadButton()), QAccessible::Button, QStringLiteral("다운로드")},
     };
     int found = 0;
     for (int i = 0; i < window->childCount(); ++i) {
@@ -109,24 +112,24 @@ TEST_F(MainDialog, ScreenReadersFindTheWindowAndBothControlsByTheirKoreanNames) 
     }
     EXPECT_EQ(found, 2);
 
-    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(dlg.DownloadButton());
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Q(dlg.DownloadButton()));
     ASSERT_NE(button->actionInterface(), nullptr);
-    dlg.AddressBox()->setText(kGood);
+    Q(dlg.AddressBox())->setText(kGood);
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     // The press shows as the button going down and up, then the click.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !journal.events.empty(); }, 5000));
     EXPECT_EQ(journal.events, (std::vector<std::string>{"write", "open"}));
-    EXPECT_TRUE(dlg.AddressBox()->text().isEmpty());
+    EXPECT_TRUE(Q(dlg.AddressBox())->text().isEmpty());
 }
 
 TEST_F(MainDialog, FocusStartsOnTheButtonAndTabAlternates) {
-    EXPECT_EQ(QApplication::focusWidget(), dlg.DownloadButton());
+    EXPECT_EQ(QApplication::focusWidget(), Q(dlg.DownloadButton()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.AddressBox());
+    EXPECT_EQ(QApplication::focusWidget(), Q(dlg.AddressBox()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.DownloadButton());
+    EXPECT_EQ(QApplication::focusWidget(), Q(dlg.DownloadButton()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.AddressBox());
+    EXPECT_EQ(QApplication::focusWidget(), Q(dlg.AddressBox()));
 }
 
 TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
@@ -149,7 +152,7 @@ TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
         // The main window's own run is answered too: the keys are typed while it is up.
         ModalWatcher watcher([&](QDialog*) {
             QWidget* target =
-                c.inBox ? static_cast<QWidget*>(dlg.AddressBox()) : dlg.DownloadButton();
+                c.inBox ? static_cast<QWidget*>(Q(dlg.AddressBox())) : Q(dlg.DownloadButton());
             target->setFocus();
             if (c.inBox) {
                 QTest::keyClicks(target, kGood);
@@ -160,7 +163,7 @@ TEST(MainDialogRun, EnterAndEscapeEndTheRunWithoutADownload) {
         EXPECT_TRUE(journal.events.empty()) << c.inBox << " " << c.key;
         ASSERT_EQ(watcher.seen().size(), 1u);  // the window itself, and no message box
         EXPECT_EQ(watcher.seen()[0].className, QStringLiteral("zintra::CzintraDlg"));
-        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_FALSE(Q(dlg)->isVisible());
     }
 }
 
@@ -182,15 +185,15 @@ TEST_F(MainDialog, ClicksOnDownload) {
         QString boxWhileMessageUp;
         std::vector<std::string> eventsWhileMessageUp;
         ModalWatcher watcher([&](QDialog* d) {
-            boxWhileMessageUp = dlg.AddressBox()->text();
+            boxWhileMessageUp = Q(dlg.AddressBox())->text();
             // The box is modal: the window takes no click while it is up.
             ClickThroughWindowSystem(dlg);
             eventsWhileMessageUp = journal.events;
             d->accept();
         });
-        dlg.AddressBox()->setText(c.address);
-        QTest::mouseClick(dlg.DownloadButton(), Qt::LeftButton);
-        EXPECT_TRUE(dlg.AddressBox()->text().isEmpty()) << c.address.toStdString();
+        Q(dlg.AddressBox())->setText(c.address);
+        QTest::mouseClick(Q(dlg.DownloadButton()), Qt::LeftButton);
+        EXPECT_TRUE(Q(dlg.AddressBox())->text().isEmpty()) << c.address.toStdString();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(watcher.seen().empty());
         } else {
@@ -200,7 +203,7 @@ TEST_F(MainDialog, ClicksOnDownload) {
             EXPECT_EQ(box.title, QStringLiteral("zintra-under-test"));
             EXPECT_EQ(box.icon, QMessageBox::Warning);
             EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            EXPECT_EQ(box.owner, &dlg);
+            EXPECT_EQ(box.owner, Q(dlg));
             // The box is emptied only once the message has been dismissed.
             EXPECT_EQ(boxWhileMessageUp, c.address);
             EXPECT_TRUE(eventsWhileMessageUp.empty());
@@ -215,7 +218,7 @@ TEST_F(MainDialog, ClicksOnDownload) {
 TEST_F(MainDialog, AClickThroughTheWindowSystemReachesTheButtonWhenNoBoxIsUp) {
     // The other half of the modality checks: the same click, with nothing modal up, presses.
     ModalWatcher watcher;
-    dlg.AddressBox()->setText(kGood);
+    Q(dlg.AddressBox())->setText(kGood);
     ClickThroughWindowSystem(dlg);
     EXPECT_EQ(journal.events, (std::vector<std::string>{"write", "open"}));
     ClickThroughWindowSystem(dlg);
@@ -224,15 +227,42 @@ TEST_F(MainDialog, AClickThroughTheWindowSystemReachesTheButtonWhenNoBoxIsUp) {
 }
 
 TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAboutThenSave) {
-    const QList<QAction*> actions = dlg.GetSystemMenu(platform::FALSE)->Menu()->actions();
+    const QList<QAction*> actions = Q(dlg.GetSystemMenu(platform::FALSE))->actions();
     ASSERT_EQ(actions.size(), 5);
     EXPECT_EQ(actions[0]->data().toUInt(), platform::SC_MINIMIZE);
     EXPECT_EQ(actions[1]->data().toUInt(), platform::SC_CLOSE);
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("zintra 정보(&A)..."));
     EXPECT_EQ(actions[3]->data().toUInt(), 0x0010u);
-    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장\u2026"));
+    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장(&S)..."));
     EXPECT_EQ(actions[4]->data().toUInt(), 0x0030u);
+}
+
+// Each entry of the menu is chosen from the keyboard by a letter of its own, shown as "(X)"
+// after its text, and the letter of the save entry starts a save.
+TEST_F(MainDialog, EveryMenuEntryHasAMnemonicOfItsOwnAndSChoosesTheSave) {
+    const QList<QAction*> actions = Q(dlg.GetSystemMenu(platform::FALSE))->actions();
+    const QRegularExpression mnemonic(QStringLiteral("\\(&([A-Z])\\)"));
+    QStringList letters;
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QRegularExpressionMatch match = mnemonic.match(action->text());
+        ASSERT_TRUE(match.hasMatch()) << action->text().toStdString();
+        EXPECT_FALSE(letters.contains(match.captured(1))) << action->text().toStdString();
+        letters << match.captured(1);
+    }
+    EXPECT_EQ(letters, (QStringList{QStringLiteral("N"), QStringLiteral("C"), QStringLiteral("A"),
+                                    QStringLiteral("S")}));
+
+    // With the box empty, a save says so and asks for no folder.
+    Q(dlg.AddressBox())->clear();
+    ModalWatcher watcher([](QDialog* d) { d->accept(); },
+                         [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_S); });
+    dlg.ShowSystemMenu(platform::CPoint(0, 0));
+    ASSERT_EQ(watcher.seen().size(), 2u);
+    EXPECT_EQ(watcher.seen()[1].text, QStringLiteral("빈칸입니다. 주소를 입력해주세요."));
 }
 
 TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
@@ -253,11 +283,11 @@ TEST_F(MainDialog, SystemCommandsThatOpenTheAboutBox) {
         if (c.opensAbout) {
             EXPECT_EQ(watcher.seen()[0].className, QStringLiteral("zintra::CAboutDlg"));
             EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("zintra 정보"));
-            EXPECT_EQ(watcher.seen()[0].owner, &dlg);
+            EXPECT_EQ(watcher.seen()[0].owner, Q(dlg));
         }
         EXPECT_TRUE(journal.events.empty());
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_FALSE(dlg.isMinimized());
+        EXPECT_TRUE(Q(dlg)->isVisible());
+        EXPECT_FALSE(Q(dlg)->isMinimized());
     }
 }
 
@@ -274,7 +304,8 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         {"the Menu key on the Download button", false, true},
     };
     for (const Case& c : cases) {
-        QWidget* focus = c.inBox ? static_cast<QWidget*>(dlg.AddressBox()) : dlg.DownloadButton();
+        QWidget* focus =
+            c.inBox ? static_cast<QWidget*>(Q(dlg.AddressBox())) : Q(dlg.DownloadButton());
         focus->setFocus();
         // The About item is chosen from the menu; the About box that opens is accepted.
         ModalWatcher watcher([](QDialog* d) { d->accept(); },
@@ -291,34 +322,34 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         EXPECT_EQ(menu.items,
                   (QStringList{QStringLiteral("최소화(&N)"), QStringLiteral("닫기(&C)\tAlt+F4"),
                                QStringLiteral("-"), QStringLiteral("zintra 정보(&A)..."),
-                               QStringLiteral("녹음 파일 저장\u2026")}))
+                               QStringLiteral("녹음 파일 저장(&S)...")}))
             << c.name;
-        EXPECT_EQ(menu.at, dlg.mapToGlobal(QPoint(0, 0))) << c.name;
+        EXPECT_EQ(menu.at, Q(dlg)->mapToGlobal(QPoint(0, 0))) << c.name;
         EXPECT_EQ(watcher.seen()[1].className, QStringLiteral("zintra::CAboutDlg")) << c.name;
-        EXPECT_TRUE(dlg.isVisible()) << c.name;
+        EXPECT_TRUE(Q(dlg)->isVisible()) << c.name;
     }
 }
 
 TEST_F(MainDialog, ARightClickInTheAddressBoxGivesTheBoxItsOwnMenu) {
     ModalWatcher watcher;
-    const QPoint at = dlg.AddressBox()->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, dlg.AddressBox()->mapToGlobal(at));
-    QApplication::sendEvent(dlg.AddressBox(), &event);
+    const QPoint at = Q(dlg.AddressBox())->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Q(dlg.AddressBox())->mapToGlobal(at));
+    QApplication::sendEvent(Q(dlg.AddressBox()), &event);
     EXPECT_TRUE(watcher.seen().empty());
     QWidget* popup = QApplication::activePopupWidget();
     ASSERT_NE(popup, nullptr);
-    EXPECT_NE(popup, dlg.GetSystemMenu(platform::FALSE)->Menu());
+    EXPECT_NE(popup, Q(dlg.GetSystemMenu(platform::FALSE)));
     popup->close();
 }
 
 TEST_F(MainDialog, MinimizeAndCloseGetTheirDefaultHandling) {
     ModalWatcher watcher;
     dlg.OnSysCommand(platform::SC_MINIMIZE, 0);
-    EXPECT_TRUE(dlg.isMinimized());
-    dlg.showNormal();
+    EXPECT_TRUE(Q(dlg)->isMinimized());
+    Q(dlg)->showNormal();
     dlg.OnSysCommand(platform::SC_CLOSE, 0);
-    EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_FALSE(Q(dlg)->isVisible());
+    EXPECT_EQ(Q(dlg)->result(), QDialog::Rejected);
     EXPECT_TRUE(watcher.seen().empty());
 }
 
@@ -336,8 +367,8 @@ TEST_F(MainDialog, AboutBoxEndsEveryWayAndOpensAgain) {
         dlg.OnSysCommand(0x0010, 0);
         ASSERT_EQ(watcher.seen().size(), 1u);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_TRUE(dlg.isVisible());
-        EXPECT_TRUE(dlg.isEnabled());
+        EXPECT_TRUE(Q(dlg)->isVisible());
+        EXPECT_TRUE(Q(dlg)->isEnabled());
     }
 }
 
@@ -348,26 +379,27 @@ TEST(AboutBox, ContentAndPlace) {
     owner.Create();
     CAboutDlg about;
     about.Create();
-    EXPECT_EQ(about.parentWidget(), &owner);
-    EXPECT_EQ(about.windowTitle(), QStringLiteral("zintra 정보"));
+    EXPECT_EQ(Q(about)->parentWidget(), Q(owner));
+    EXPECT_EQ(Q(about)->windowTitle(), QStringLiteral("zintra 정보"));
     QStringList texts;
-    for (const QLabel* label : about.findChildren<QLabel*>()) {
+    for (const QLabel* label : Q(about)->findChildren<QLabel*>()) {
         if (!label->text().isEmpty()) {
             texts << label->text();
         }
     }
     EXPECT_TRUE(texts.contains(QStringLiteral("zintra, 버전 1.0")));
     EXPECT_EQ(texts.size(), 2);
-    const auto* ok = about.findChild<QPushButton*>();
+    const auto* ok = Q(about)->findChild<QPushButton*>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("확인"));
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_LE((about.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(),
-              2)
-        << about.frameGeometry().x() << "," << about.frameGeometry().y() << " "
-        << about.frameGeometry().width() << "x" << about.frameGeometry().height() << " owner "
-        << owner.frameGeometry().x() << "," << owner.frameGeometry().y();
-    about.close();
+    EXPECT_LE(
+        (Q(about)->frameGeometry().center() - Q(owner)->frameGeometry().center()).manhattanLength(),
+        2)
+        << Q(about)->frameGeometry().x() << "," << Q(about)->frameGeometry().y() << " "
+        << Q(about)->frameGeometry().width() << "x" << Q(about)->frameGeometry().height()
+        << " owner " << Q(owner)->frameGeometry().x() << "," << Q(owner)->frameGeometry().y();
+    Q(about)->close();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The window's side of saving recordings: links dropped on it fill the address box, and the
-// system menu's "녹음 파일 저장…" asks for a folder and saves through a progress window that can
-// cancel, against the tests' own media server. Every box is answered through the modal hook
+// system menu's "녹음 파일 저장(S)..." asks for a folder and saves through a progress window that
+// can cancel, against the tests' own media server. Every box is answered through the modal hook
 // while it is up.
 #include <gtest/gtest.h>
 
@@ -21,11 +21,14 @@
 #include "FakeDownloadSeams.h"
 #include "ModalWatcher.h"
 #include "SaveFixture.h"
+#include "WindowAccess.h"
 #include "platform/App.h"
 #include "ui/ZintraDlg.h"
 
 namespace zintra {
 namespace {
+
+using testing::Q;
 
 using testing::FakeOpener;
 using testing::FakeWriter;
@@ -52,7 +55,7 @@ protected:
         server_.emplace(root_.filePath(QStringLiteral("server")), 0);
         ASSERT_TRUE(server_->IsRunning()) << server_->Error().toStdString();
 
-        app.m_pszAppName = QStringLiteral("zintra-under-test");
+        app.m_pszAppName = u"zintra-under-test";
         app.m_pMainWnd = &dlg;
         dlg.SetLinkPageSeams(&writer, &opener);
         const int port = server_->Port();
@@ -66,12 +69,12 @@ protected:
         timing.retryPause = std::chrono::milliseconds(20);
         dlg.RecordingSaver().SetTiming(timing);
         dlg.Create();
-        QApplication::setActiveWindow(&dlg);
+        QApplication::setActiveWindow(Q(dlg));
     }
 
     // Chooses the menu's save item, as a user does: the menu opens from the keyboard.
     void ChooseSaveFromTheMenu() {
-        QTest::keyClick(dlg.DownloadButton(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyClick(Q(dlg.DownloadButton()), Qt::Key_F10, Qt::ShiftModifier);
     }
 
     // Answers the folder dialog with the output folder, and hands every other box to other.
@@ -133,28 +136,28 @@ TEST_F(SaveWindow, DroppedLinksFillTheBoxAndPressNothing) {
     };
     const QString before = QStringLiteral("typed before");
     const Case cases[] = {
-        {"a link from a browser, on the window", &dlg,
+        {"a link from a browser, on the window", Q(dlg),
          [](QMimeData& m) {
              m.setData(QStringLiteral("text/uri-list"), kGood.toUtf8() + "\r\n");
              m.setText(QStringLiteral("the link's title"));
          },
          kGood},
-        {"a link from a browser, on the box", dlg.AddressBox(),
+        {"a link from a browser, on the box", Q(dlg.AddressBox()),
          [](QMimeData& m) { m.setUrls({QUrl(kGood)}); }, kGood},
-        {"text with spaces and a second line", dlg.DownloadButton(),
+        {"text with spaces and a second line", Q(dlg.DownloadButton()),
          [](QMimeData& m) {
              m.setText(QStringLiteral("  \n ") + kGood + QStringLiteral(" \nmore"));
          },
          kGood},
-        {"a Hangul address as text", dlg.AddressBox(),
+        {"a Hangul address as text", Q(dlg.AddressBox()),
          [](QMimeData& m) { m.setText(kPrefix + QStringLiteral("%2F가 나.mp3")); },
          kPrefix + QStringLiteral("%2F가 나.mp3")},
-        {"a picture is no link", &dlg,
+        {"a picture is no link", Q(dlg),
          [](QMimeData& m) { m.setImageData(QImage(4, 4, QImage::Format_RGB32)); }, before},
     };
     ModalWatcher watcher;
     for (const Case& c : cases) {
-        dlg.AddressBox()->setText(before);
+        Q(dlg.AddressBox())->setText(before);
         QMimeData mime;
         c.fill(mime);
         const QPoint at = c.target->rect().center();
@@ -163,7 +166,7 @@ TEST_F(SaveWindow, DroppedLinksFillTheBoxAndPressNothing) {
         EXPECT_EQ(enter.isAccepted(), c.box != before) << c.name;
         QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(c.target, &drop);
-        EXPECT_EQ(dlg.AddressBox()->text(), c.box) << c.name;
+        EXPECT_EQ(Q(dlg.AddressBox())->text(), c.box) << c.name;
     }
     EXPECT_TRUE(watcher.seen().empty());
     EXPECT_TRUE(journal.events.empty());
@@ -172,7 +175,7 @@ TEST_F(SaveWindow, DroppedLinksFillTheBoxAndPressNothing) {
 TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindow) {
     server_->SetRules(
         {{QStringLiteral("/vr/win/voice7.mp3"), QJsonObject{{QStringLiteral("size"), 500000}}}});
-    dlg.AddressBox()->setText(kGood);
+    Q(dlg.AddressBox())->setText(kGood);
     QString done;
     ModalWatcher watcher = Watch([&](QDialog* d) {
         if (auto* box = qobject_cast<QMessageBox*>(d)) {
@@ -190,10 +193,10 @@ TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindow) {
     EXPECT_EQ(done, QStringLiteral("녹음 파일을 저장했습니다.\n파일: ") + out_ +
                         QStringLiteral("/voice7.mp3"));
     ASSERT_EQ(watcher.seen().size(), 4u);
-    EXPECT_EQ(watcher.seen()[2].owner, &dlg);
+    EXPECT_EQ(watcher.seen()[2].owner, Q(dlg));
     EXPECT_EQ(watcher.seen()[3].icon, QMessageBox::Information);
     // The box keeps its address, and Download had no part in it.
-    EXPECT_EQ(dlg.AddressBox()->text(), kGood);
+    EXPECT_EQ(Q(dlg.AddressBox())->text(), kGood);
     EXPECT_TRUE(journal.events.empty());
     EXPECT_EQ(QSettings(QStringLiteral("zintra"), QStringLiteral("zintra"))
                   .value(QStringLiteral("SaveRecording/LastFolder"))
@@ -224,7 +227,7 @@ TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
     server_->SetRules({{QStringLiteral("/vr/win/voice7.mp3"),
                         QJsonObject{{QStringLiteral("size"), 2000000},
                                     {QStringLiteral("steps"), QJsonArray{"slow:200000"}}}}});
-    dlg.AddressBox()->setText(kGood);
+    Q(dlg.AddressBox())->setText(kGood);
     const QString part = QDir(out_).filePath(QStringLiteral("voice7.mp3.part"));
     qint64 partWhenCancelled = 0;
     ModalWatcher watcher = Watch([&](QDialog* d) {
@@ -244,7 +247,7 @@ TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
                                            QStringLiteral("QProgressDialog")}));
     EXPECT_EQ(QDir(out_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
-    EXPECT_TRUE(dlg.isEnabled());
+    EXPECT_TRUE(Q(dlg)->isEnabled());
 }
 
 TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
@@ -268,7 +271,7 @@ TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
              QStringLiteral("/voice7.mp3\n이유: 서버가 HTTP 404")},
     };
     for (const Case& c : cases) {
-        dlg.AddressBox()->setText(c.address);
+        Q(dlg.AddressBox())->setText(c.address);
         QString message;
         ModalWatcher watcher = Watch([&](QDialog* d) {
             if (auto* box = qobject_cast<QMessageBox*>(d)) {
@@ -283,7 +286,7 @@ TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
         ASSERT_FALSE(watcher.seen().empty());
         EXPECT_EQ(watcher.seen().back().icon, QMessageBox::Warning);
         EXPECT_EQ(watcher.seen().back().title, QStringLiteral("zintra-under-test"));
-        EXPECT_EQ(dlg.AddressBox()->text(), c.address);
+        EXPECT_EQ(Q(dlg.AddressBox())->text(), c.address);
     }
     EXPECT_EQ(QDir(out_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "WindowAccess.h"
 #include "platform/Resources.h"
 #include "platform/qt/DCQt.h"
 #include "platform/qt/IconQt.h"
@@ -13,6 +14,8 @@
 
 namespace zintra {
 namespace {
+
+using testing::Q;
 
 QRgb Rgb(platform::COLORREF c) {
     return qRgb(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
@@ -32,18 +35,18 @@ protected:
     QImage Paint() {
         dlg = std::make_unique<CzintraDlg>();
         dlg->Create();
-        return dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return Q(*dlg)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     // The window painted for a screen of `ratio` device pixels per logical pixel.
     QImage PaintAt(qreal ratio) {
         dlg = std::make_unique<CzintraDlg>();
         dlg->Create();
-        const QSize size = (QSizeF(dlg->size()) * ratio).toSize();
+        const QSize size = (QSizeF(Q(*dlg)->size()) * ratio).toSize();
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::black);
-        dlg->render(&image);
+        Q(*dlg)->render(&image);
         image.setDevicePixelRatio(1);
         return image.convertToFormat(QImage::Format_RGB32);
     }
@@ -124,8 +127,8 @@ TEST_F(Skin, PaintsFrameGroundBannerAndGlyphs) {
     ExpectControls(shot);
     // The banner lies under the glyphs' rectangles only where it is clear.
     ExpectPicture(shot, Png(136), 5, 7,
-                  QRegion(kCloseRect) + kMinimizeRect + dlg->AddressBox()->geometry() +
-                      dlg->DownloadButton()->geometry());
+                  QRegion(kCloseRect) + kMinimizeRect + Q(dlg->AddressBox())->geometry() +
+                      Q(dlg->DownloadButton())->geometry());
     ExpectPicture(shot, Png(137), 370, 10);
     ExpectPicture(shot, Png(140), 345, 4);
     EXPECT_EQ(shot.pixel(348, 17), qRgb(255, 255, 255));  // minimize bar, first pixel
@@ -145,10 +148,10 @@ TEST_F(Skin, AtTwiceTheDensityPaintsTheTwiceSizedPicturesPixelForPixel) {
     for (const QPoint p : {QPoint(2, 2), QPoint(783, 251), QPoint(400, 166)}) {
         EXPECT_EQ(shot.pixel(p), Rgb(CLR_SKIN_BACK)) << p.x() << "," << p.y();
     }
-    const QRegion controls = QRegion(QRect(dlg->AddressBox()->geometry().topLeft() * 2,
-                                           dlg->AddressBox()->geometry().size() * 2)) +
-                             QRect(dlg->DownloadButton()->geometry().topLeft() * 2,
-                                   dlg->DownloadButton()->geometry().size() * 2);
+    const QRegion controls = QRegion(QRect(Q(dlg->AddressBox())->geometry().topLeft() * 2,
+                                           Q(dlg->AddressBox())->geometry().size() * 2)) +
+                             QRect(Q(dlg->DownloadButton())->geometry().topLeft() * 2,
+                                   Q(dlg->DownloadButton())->geometry().size() * 2);
     ExpectPicture(shot, Png(136, 2), 10, 14,
                   controls + QRect(kCloseRect.topLeft() * 2, kCloseRect.size() * 2) +
                       QRect(kMinimizeRect.topLeft() * 2, kMinimizeRect.size() * 2),
@@ -261,9 +264,9 @@ TEST(SkinMinimized, IconIsCentredByTheTruncatingRule) {
 
 TEST_F(Skin, MinimizedWindowPaintsOnlyTheIcon) {
     Paint();
-    dlg->showMinimized();
+    Q(*dlg)->showMinimized();
     ASSERT_TRUE(dlg->IsIconic());
-    const QImage shot = dlg->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot = Q(*dlg)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage icon = platform::ToQIcon(dlg->AppIcon()).pixmap(QSize(32, 32), 1.0).toImage();
     const QPoint at = platform::ToQPoint(MinimizedIconOrigin(393, 127, 32, 32));
     const QRgb iconCentre = icon.pixel(16, 16);
@@ -283,7 +286,7 @@ TEST_F(Skin, ControlColours) {
     };
     const platform::HBRUSH first = [&] {
         platform::CDC dc(platform::ToHdc(&none));
-        return dlg->OnCtlColor(&dc, dlg->AddressBox(), platform::CTLCOLOR_EDIT);
+        return dlg->OnCtlColor(&dc, dlg->AddressBox()->GetSafeHwnd(), platform::CTLCOLOR_EDIT);
     }();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->Color(), CLR_SKIN_CONTROL);
@@ -293,7 +296,8 @@ TEST_F(Skin, ControlColours) {
           Case{platform::CTLCOLOR_BTN, false}, Case{platform::CTLCOLOR_SCROLLBAR, false},
           Case{platform::CTLCOLOR_STATIC, false}}) {
         platform::CDC dc(platform::ToHdc(&none));
-        const platform::HBRUSH brush = dlg->OnCtlColor(&dc, dlg->AddressBox(), c.kind);
+        const platform::HBRUSH brush =
+            dlg->OnCtlColor(&dc, dlg->AddressBox()->GetSafeHwnd(), c.kind);
         EXPECT_EQ(brush == first, c.skinBrush) << c.kind;
         if (c.kind == platform::CTLCOLOR_EDIT || c.kind == platform::CTLCOLOR_MSGBOX) {
             EXPECT_EQ(dc.GetTextColor(), CLR_SKIN_TEXT);
@@ -304,8 +308,8 @@ TEST_F(Skin, ControlColours) {
         }
     }
     // The box shows light grey text on the control colour.
-    dlg->AddressBox()->setText(QStringLiteral("WWWWWWWW"));
-    const QImage box = dlg->AddressBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Q(dlg->AddressBox())->setText(QStringLiteral("WWWWWWWW"));
+    const QImage box = Q(dlg->AddressBox())->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Anti-aliased strokes: the lightest pixel is the text colour or a little darker, never
     // lighter.
     int lightest = 0;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "platform/Wnd.h"
+#include "platform/qt/QtTypes.h"
 
 namespace zintra {
 namespace {
@@ -45,9 +46,9 @@ TEST(Wnd, PreTranslateMessageSeesInputFirstAndMayTakeIt) {
     QPushButton button;
     button.resize(40, 20);
     Watcher wnd;
-    ASSERT_TRUE(wnd.SubclassWindow(&button));
-    EXPECT_FALSE(Watcher().SubclassWindow(&button)) << "one wrapper per window";
-    EXPECT_EQ(platform::CWnd::FromHandlePermanent(&button), &wnd);
+    ASSERT_TRUE(wnd.SubclassWindow(platform::ToHwnd(&button)));
+    EXPECT_FALSE(Watcher().SubclassWindow(platform::ToHwnd(&button))) << "one wrapper per window";
+    EXPECT_EQ(platform::CWnd::FromHandlePermanent(platform::ToHwnd(&button)), &wnd);
     QSignalSpy clicked(&button, &QPushButton::clicked);
 
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -59,8 +60,8 @@ TEST(Wnd, PreTranslateMessageSeesInputFirstAndMayTakeIt) {
                                            platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP};
     EXPECT_EQ(wnd.seen, want);
 
-    EXPECT_EQ(wnd.UnsubclassWindow(), &button);
-    EXPECT_EQ(platform::CWnd::FromHandlePermanent(&button), nullptr);
+    EXPECT_EQ(wnd.UnsubclassWindow(), platform::ToHwnd(&button));
+    EXPECT_EQ(platform::CWnd::FromHandlePermanent(platform::ToHwnd(&button)), nullptr);
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(clicked.count(), 2);
     EXPECT_EQ(wnd.seen.size(), 4u);
@@ -70,11 +71,11 @@ TEST(Wnd, HoverComesOncePerRequestAndLeaveAtOnceWhenThePointerIsAlreadyOut) {
     QPushButton button;
     button.resize(40, 20);
     Watcher wnd;
-    ASSERT_TRUE(wnd.SubclassWindow(&button));
+    ASSERT_TRUE(wnd.SubclassWindow(platform::ToHwnd(&button)));
 
     TRACKMOUSEEVENT tme;
     tme.dwFlags = platform::TME_HOVER;
-    tme.hwndTrack = &button;
+    tme.hwndTrack = platform::ToHwnd(&button);
     tme.dwHoverTime = 1;
     Move(&button, QPoint(5, 5));
     ASSERT_TRUE(platform::TrackMouseEvent(&tme));
@@ -93,12 +94,12 @@ TEST(Wnd, TrackingNeedsABoundWindowAndTheRightSize) {
     QPushButton bound;
     QPushButton unbound;
     Watcher wnd;
-    ASSERT_TRUE(wnd.SubclassWindow(&bound));
+    ASSERT_TRUE(wnd.SubclassWindow(platform::ToHwnd(&bound)));
     TRACKMOUSEEVENT tme;
     tme.dwFlags = platform::TME_LEAVE;
-    tme.hwndTrack = &unbound;
+    tme.hwndTrack = platform::ToHwnd(&unbound);
     EXPECT_FALSE(platform::TrackMouseEvent(&tme));
-    tme.hwndTrack = &bound;
+    tme.hwndTrack = platform::ToHwnd(&bound);
     tme.cbSize = 16;
     EXPECT_FALSE(platform::TrackMouseEvent(&tme));
     tme.cbSize = sizeof(tme);
@@ -109,7 +110,7 @@ TEST(Wnd, TrackingNeedsABoundWindowAndTheRightSize) {
 TEST(Wnd, AWindowThatGoesFirstLeavesTheWrapperEmpty) {
     Watcher wnd;
     auto* button = new QPushButton;
-    ASSERT_TRUE(wnd.SubclassWindow(button));
+    ASSERT_TRUE(wnd.SubclassWindow(platform::ToHwnd(button)));
     delete button;
     EXPECT_FALSE(wnd.IsWindow());
     EXPECT_EQ(wnd.GetSafeHwnd(), nullptr);

@@ -6,9 +6,14 @@
 namespace zintra {
 
 class CAboutDlg : public platform::CDialogEx {
-    Q_OBJECT
 public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit CAboutDlg(platform::CWnd* parent = nullptr);
+
+private:
+    platform::CStatic m_icon;
+    platform::CStatic m_version;
+    platform::CStatic m_notice;
+    platform::CPushButton m_btnOk;
 };
 
 }  // namespace zintra

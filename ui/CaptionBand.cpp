@@ -32,9 +32,9 @@ void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
     Default();
 }
 
-void CzintraDlg::OnContextMenu(QWidget*, CPoint screenPoint) {
+void CzintraDlg::OnContextMenu(platform::HWND, CPoint screenPoint) {
     // A right-click on the band opens the system menu, as it would on a caption.
-    if (mapFromGlobal(platform::ToQPoint(screenPoint)).y() < kCaptionBandHeight) {
+    if (ScreenToClient(screenPoint).y < kCaptionBandHeight) {
         ShowSystemMenu(screenPoint);
     }
 }

@@ -24,9 +24,8 @@ void CzintraDlg::OnDrawItem(int id, platform::DRAWITEMSTRUCT* item) {
     dc.SetTextColor(CLR_SKIN_TEXT);
     dc.SetBkMode(platform::TRANSPARENT);
     constexpr int kCaptionBuffer = 260;  // terminator included
-    const QString caption = platform::GetWindowText(item->hwndItem, kCaptionBuffer);
-    dc.DrawText(caption.toStdU16String(), r,
-                platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
+    const platform::CString caption = platform::GetWindowText(item->hwndItem, kCaptionBuffer);
+    dc.DrawText(caption, r, platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE);
 
     CDialogEx::OnDrawItem(id, item);
 }

@@ -1,122 +1,163 @@
 #include "ui/SaveRecording.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QSettings>
-#include <QTimer>
+#include <filesystem>
+#include <system_error>
 
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
+#include "link/Utf8.h"
+#include "platform/EventLoop.h"
 #include "platform/FolderDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/Modal.h"
+#include "platform/ProgressDlg.h"
+#include "platform/SettingsStore.h"
 #include "save/FormatBytes.h"
 
 namespace zintra {
 
 namespace {
 
+using platform::CString;
+
 constexpr std::chrono::milliseconds kProgressEvery{100};
 
-QSettings Settings() {
-    return QSettings(QString::fromLatin1(kSettingsOrganization),
-                     QString::fromLatin1(kSettingsApplication));
+// File names and reasons come as UTF-8 bytes; a byte that is not UTF-8 shows as U+FFFD.
+CString FromUtf8(const std::string& bytes) {
+    CString text;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int extra = lead < 0x80           ? 0
+                          : (lead >> 5) == 0x6  ? 1
+                          : (lead >> 4) == 0xE  ? 2
+                          : (lead >> 3) == 0x1E ? 3
+                                                : -1;
+        char32_t code = extra == 0   ? lead
+                        : extra == 1 ? lead & 0x1F
+                        : extra == 2 ? lead & 0x0F
+                                     : lead & 0x07;
+        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < bytes.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        valid = valid && code >= kLeast[extra < 0 ? 0 : extra] && code <= 0x10FFFF &&
+                (code < 0xD800 || code > 0xDFFF);
+        if (!valid) {
+            text.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            text.push_back(static_cast<char16_t>(code));
+        }
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return text;
 }
 
-QString StartFolder() {
-    const QString last = Settings().value(QString::fromLatin1(kLastSaveFolderKey)).toString();
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::currentPath();
+CString Bytes(std::int64_t n) {
+    return FromUtf8(FormatBytes(n));
+}
+
+platform::CSettingsStore Settings() {
+    return platform::CSettingsStore(kSettingsCompany, kSettingsApplication);
+}
+
+CString StartFolder() {
+    const CString last = Settings().GetProfileString(kSaveSettingsSection, kLastSaveFolderEntry);
+    std::error_code error;
+    if (!last.empty() && std::filesystem::is_directory(WideToUtf8(last), error)) {
+        return last;
+    }
+    return FromUtf8(std::filesystem::current_path(error).string());
 }
 
 // The window's figures of the transfer. Driven by a timer rather than by the transfer's own
-// signals: a modal progress window runs the event loop whenever its value changes, and the
+// events: a modal progress window runs the event loop whenever its value changes, and the
 // transfer must not be called back into while it is handling its data.
-QString Bytes(std::int64_t n) {
-    return QString::fromStdString(FormatBytes(n));
-}
-
-void ShowProgress(QProgressDialog& progress, const RecordingFetch& fetch, const QString& note) {
-    QString text = QStringLiteral("녹음 파일을 받고 있습니다.\n%1\n")
-                       .arg(QFile::decodeName(QByteArray::fromStdString(fetch.Target().fileName)));
-    if (!note.isEmpty()) {
-        text += QStringLiteral("다시 시도하는 중: ") + note;
+void ShowProgress(platform::CProgressDlg& progress, const RecordingFetch& fetch,
+                  const CString& note) {
+    CString text = u"녹음 파일을 받고 있습니다.\n" + FromUtf8(fetch.Target().fileName) + u"\n";
+    if (!note.empty()) {
+        text += u"다시 시도하는 중: " + note;
     } else if (fetch.Total() > 0) {
-        text += Bytes(fetch.Received()) + QStringLiteral(" / ") + Bytes(fetch.Total());
-        progress.setMaximum(1000);
-        progress.setValue(static_cast<int>(fetch.Received() * 1000 / fetch.Total()));
+        text += Bytes(fetch.Received()) + u" / " + Bytes(fetch.Total());
+        progress.SetRange(0, 1000);
+        progress.SetPos(static_cast<int>(fetch.Received() * 1000 / fetch.Total()));
     } else {
         text += Bytes(fetch.Received());
     }
-    progress.setLabelText(text);
+    progress.SetText(text);
 }
 
 }  // namespace
 
-CRecordingSaver::CRecordingSaver(QWidget* owner) : owner_(owner) {}
+CRecordingSaver::CRecordingSaver(platform::CWnd* owner) : owner_(owner) {}
 
 void CRecordingSaver::SaveRecording(const Text& address) {
     switch (ClassifyAddress(address)) {
         case AddressKind::Empty:
-            platform::AfxMessageBox(QString::fromStdU16String(kMsgEmpty));
+            platform::AfxMessageBox(kMsgEmpty);
             return;
         case AddressKind::NotLinkTag:
-            platform::AfxMessageBox(QString::fromStdU16String(kMsgNotLinkTag));
+            platform::AfxMessageBox(kMsgNotLinkTag);
             return;
         case AddressKind::LinkTag:
             break;
     }
 
     platform::CFolderPickerDialog picker(StartFolder(), owner_);
-    picker.SetTitle(QStringLiteral("녹음 파일을 저장할 폴더"));
+    picker.SetTitle(u"녹음 파일을 저장할 폴더");
     if (picker.DoModal() != platform::IDOK) {
         return;
     }
-    const QString folder = picker.GetFolderPath();
-    Settings().setValue(QString::fromLatin1(kLastSaveFolderKey), folder);
+    const CString folder = picker.GetFolderPath();
+    Settings().WriteProfileString(kSaveSettingsSection, kLastSaveFolderEntry, folder);
 
-    RecordingTarget target = TargetForMediaAddress(DeriveMediaAddress(address),
-                                                   QFile::encodeName(folder).toStdString(), false);
+    RecordingTarget target =
+        TargetForMediaAddress(DeriveMediaAddress(address), WideToUtf8(folder), false);
     if (urlSeam_) {
         target.url = urlSeam_(target.url);
     }
-    const QString finalPath = QFile::decodeName(QByteArray::fromStdString(target.FinalPath()));
-    const QString path = QDir::toNativeSeparators(finalPath);
-    const QFileInfo existing(finalPath);
-    if (existing.exists() || existing.isSymLink()) {
+    const CString path = FromUtf8(target.FinalPath());
+    std::error_code error;
+    // Anything under the name counts, a dangling link too.
+    const std::filesystem::file_type there =
+        std::filesystem::symlink_status(target.FinalPath(), error).type();
+    if (there != std::filesystem::file_type::not_found &&
+        there != std::filesystem::file_type::none) {
         if (platform::AfxMessageBox(
-                QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: %1")
-                    .arg(path),
+                u"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: " + path,
                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
             return;
         }
         target.replace = true;
     }
 
-    QProgressDialog progress(owner_);
-    QString note;
+    platform::CProgressDlg progress(owner_);
+    CString note;
     FetchEvents events;
-    events.retrying = [&note](const std::string& reason) { note = QString::fromStdString(reason); };
+    events.retrying = [&note](const std::string& reason) { note = FromUtf8(reason); };
     events.progress = [&note] { note.clear(); };
-    events.finished = [&progress] { progress.accept(); };
+    events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
-    progress.setWindowTitle(QStringLiteral("녹음 파일 저장"));
-    progress.setCancelButtonText(QStringLiteral("취소"));
-    progress.setRange(0, 0);  // moving back and forth until the length is known
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.setMinimumWidth(360);
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&progress, &fetch, &note] { ShowProgress(progress, fetch, note); });
+    progress.SetWindowText(u"녹음 파일 저장");
+    progress.SetCancelText(u"취소");
+    progress.SetRange(0, 0);  // moving back and forth until the length is known
+    progress.SetMinimumWidth(360);
+    platform::Timer ticker([&progress, &fetch, &note] { ShowProgress(progress, fetch, note); });
     ShowProgress(progress, fetch, note);
-    ticker.start(kProgressEvery);
+    ticker.Start(kProgressEvery, true);
     fetch.Start();
-    platform::ExecModal(progress);
-    ticker.stop();
+    progress.DoModal();
+    ticker.Stop();
 
     if (!fetch.IsDone()) {
         // Cancelled: nothing of the recording stays, neither under its name nor in part.
@@ -125,18 +166,16 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     }
     switch (fetch.GetState()) {
         case FetchState::kSaved:
-            platform::AfxMessageBox(QStringLiteral("녹음 파일을 저장했습니다.\n파일: %1").arg(path),
+            platform::AfxMessageBox(u"녹음 파일을 저장했습니다.\n파일: " + path,
                                     platform::MB_OK | platform::MB_ICONINFORMATION);
             break;
         case FetchState::kAlreadySaved:
-            platform::AfxMessageBox(
-                QStringLiteral("같은 이름의 파일이 이미 있어 저장하지 않았습니다.\n파일: %1")
-                    .arg(path));
+            platform::AfxMessageBox(u"같은 이름의 파일이 이미 있어 저장하지 않았습니다.\n파일: " +
+                                    path);
             break;
         default:
-            platform::AfxMessageBox(
-                QStringLiteral("녹음 파일을 저장하지 못했습니다.\n파일: %1\n이유: %2")
-                    .arg(path, QString::fromStdString(fetch.Reason())));
+            platform::AfxMessageBox(u"녹음 파일을 저장하지 못했습니다.\n파일: " + path +
+                                    u"\n이유: " + FromUtf8(fetch.Reason()));
             break;
     }
 }

@@ -1,26 +1,26 @@
-// The system menu's "녹음 파일 저장…": the recording behind the address in the box saved into a
-// folder the user picks, with a progress window that can cancel it.
+// The system menu's "녹음 파일 저장(S)...": the recording behind the address in the box saved into
+// a folder the user picks, with a progress window that can cancel it.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include <QString>
-#include <QWidget>
-
 #include "link/TextOps.h"
+#include "platform/Wnd.h"
 #include "save/RecordingFetch.h"
 
 namespace zintra {
 
-inline constexpr char kSettingsOrganization[] = "zintra";
-inline constexpr char kSettingsApplication[] = "zintra";
-// Where the folder dialog starts next time: the folder last saved into.
-inline constexpr char kLastSaveFolderKey[] = "SaveRecording/LastFolder";
+// Where the folder dialog starts next time: the folder last saved into, kept in the user's
+// settings of the program (on Linux ~/.config/zintra/zintra.conf, key SaveRecording/LastFolder).
+inline constexpr char16_t kSettingsCompany[] = u"zintra";
+inline constexpr char16_t kSettingsApplication[] = u"zintra";
+inline constexpr char16_t kSaveSettingsSection[] = u"SaveRecording";
+inline constexpr char16_t kLastSaveFolderEntry[] = u"LastFolder";
 
 class CRecordingSaver {
 public:
-    explicit CRecordingSaver(QWidget* owner);
+    explicit CRecordingSaver(platform::CWnd* owner);
 
     // Checks the address as the Download button does (with its messages), asks for the folder,
     // fetches the recording with the progress window up, and says how it ended.
@@ -34,7 +34,7 @@ public:
     void SetTiming(const TransferLimits& timing) { timing_ = timing; }
 
 private:
-    QWidget* owner_;
+    platform::CWnd* owner_;
     std::function<std::string(const std::string&)> urlSeam_;
     TransferLimits timing_;
 };

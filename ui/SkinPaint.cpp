@@ -121,7 +121,7 @@ void CzintraDlg::OnPaint() {
     }
 }
 
-HBRUSH CzintraDlg::OnCtlColor(CDC* dc, QWidget* control, UINT kind) {
+HBRUSH CzintraDlg::OnCtlColor(CDC* dc, platform::HWND control, UINT kind) {
     const HBRUSH fallback = CDialogEx::OnCtlColor(dc, control, kind);
     if (!m_brCtlBack.IsMade()) {
         m_brCtlBack.CreateSolidBrush(CLR_SKIN_CONTROL);

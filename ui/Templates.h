@@ -1,8 +1,6 @@
 // The two dialogs' layouts in dialog units, and the one choice of how big a dialog unit is.
 #pragma once
 
-#include <QString>
-
 #include "platform/DialogUnits.h"
 #include "platform/WinTypes.h"
 
@@ -50,7 +48,8 @@ inline constexpr char16_t kOkText[] = u"확인";
 
 // "zintra 정보(&A)..."
 inline constexpr char16_t kAboutMenuText[] = u"zintra 정보(&A)...";
-// Below it: the recording behind the box's address, saved into a folder.
-inline constexpr char16_t kSaveRecordingMenuText[] = u"녹음 파일 저장…";
+// Below it: the recording behind the box's address, saved into a folder; with a mnemonic of its
+// own, in the About item's form.
+inline constexpr char16_t kSaveRecordingMenuText[] = u"녹음 파일 저장(&S)...";
 
 }  // namespace zintra

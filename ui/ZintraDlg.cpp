@@ -1,13 +1,10 @@
 #include "ui/ZintraDlg.h"
 
-#include <QFont>
-
 #include "link/LinkPageFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "res/resource.h"
 #include "ui/AboutDlg.h"
-#include "ui/AddressDrop.h"
 #include "ui/Skin.h"
 #include "ui/Templates.h"
 
@@ -18,59 +15,50 @@ namespace {
 // The address box and message boxes of the window, as the Download command sees them.
 class DialogDownloadUi final : public DownloadUi {
 public:
-    explicit DialogDownloadUi(platform::CEdit* box) : box_(box) {}
-    Text ReadAddress() override { return box_->text().toStdU16String(); }
+    explicit DialogDownloadUi(platform::CEdit& box) : box_(box) {}
+    Text ReadAddress() override { return box_.GetWindowText(); }
     void ShowMessage(const Text& message) override {
-        platform::AfxMessageBox(QString::fromStdU16String(message), platform::MB_OK, 0);
+        platform::AfxMessageBox(message, platform::MB_OK, 0);
     }
-    void SetAddress(const Text& text) override { box_->setText(QString::fromStdU16String(text)); }
+    void SetAddress(const Text& text) override { box_.SetWindowText(text); }
 
 private:
-    platform::CEdit* box_;
+    platform::CEdit& box_;
 };
 
 }  // namespace
 
-CzintraDlg::CzintraDlg(QWidget* parent)
+CzintraDlg::CzintraDlg(platform::CWnd* parent)
     : CDialogEx(parent),
       m_hIcon(platform::LoadIcon(IDR_MAINFRAME)),
+      m_btnDownload(this, IDC_DOWNLOAD, main_dialog::kDownloadText),
+      m_edAddress(this, IDC_ADDRESS),
       m_realWriter(std::make_unique<LinkPageFileWriter>()),
       m_realOpener(std::make_unique<DesktopLinkPageOpener>()),
       m_writer(m_realWriter.get()),
       m_opener(m_realOpener.get()),
       m_saver(this) {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setWindowTitle(QString());
-    QFont font;
-    font.setFamilies({QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR"),
-                      QStringLiteral("sans-serif")});
-    font.setPointSize(9);
-    setFont(font);
-    setFixedSize(platform::ToQRect(ItemRect(main_dialog::kWindow)).size());
-
-    // Template order is tab order: the button first, then the box.
-    m_btnDownload = new platform::COwnerDrawButton(
-        this, IDC_DOWNLOAD, QString::fromStdU16String(main_dialog::kDownloadText));
-    m_btnDownload->setGeometry(platform::ToQRect(ItemRect(main_dialog::kDownload)));
-    m_btnDownload->setFocusPolicy(Qt::StrongFocus);
-    m_edAddress = new platform::CEdit(this, IDC_ADDRESS);
-    m_edAddress->setGeometry(platform::ToQRect(ItemRect(main_dialog::kAddress)));
-    m_edAddress->setFocusPolicy(Qt::StrongFocus);
-    setTabOrder(m_btnDownload, m_edAddress);
+    using namespace main_dialog;
+    // A popup with a system menu and no caption: no frame, no title bar.
+    SetDialogStyle(platform::WS_POPUP | platform::WS_SYSMENU);
+    SetWindowText({});
+    SetFont({u"NanumGothic", u"Noto Sans CJK KR", u"sans-serif"}, 9);
+    MoveWindow(ItemRect(kWindow));
+    m_btnDownload.MoveWindow(ItemRect(kDownload));
+    m_edAddress.MoveWindow(ItemRect(kAddress));
 
     // The window's title stays empty, so a screen reader needs a name of its own for it.
-    setAccessibleName(QString::fromStdU16String(main_dialog::kWindowName));
-    m_btnDownload->setAccessibleName(QString::fromStdU16String(main_dialog::kDownloadName));
-    m_btnDownload->setAccessibleDescription(
-        QString::fromStdU16String(main_dialog::kDownloadDescription));
-    m_edAddress->setAccessibleName(QString::fromStdU16String(main_dialog::kAddressName));
-    m_edAddress->setAccessibleDescription(
-        QString::fromStdU16String(main_dialog::kAddressDescription));
+    SetAccessibleName(kWindowName);
+    m_btnDownload.SetAccessibleName(kDownloadName);
+    m_btnDownload.SetAccessibleDescription(kDownloadDescription);
+    m_edAddress.SetAccessibleName(kAddressName);
+    m_edAddress.SetAccessibleDescription(kAddressDescription);
 
-    // Message map: the button's click.
-    connect(m_btnDownload, &QPushButton::clicked, this, &CzintraDlg::OnBnClickedDownload);
-    // A link dropped anywhere on the window goes into the box.
-    new CAddressDropTarget(this, m_edAddress);
+    // A link dropped anywhere on the window goes into the box. The box's own drop would insert
+    // the text where the mouse is, into whatever the box held; left to the window, a drop on the
+    // box replaces it like a drop anywhere else.
+    m_edAddress.SetAcceptDrops(platform::FALSE);
+    DragAcceptFiles(platform::TRUE);
 }
 
 CzintraDlg::~CzintraDlg() = default;
@@ -83,17 +71,26 @@ void CzintraDlg::SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener
 BOOL CzintraDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     if (platform::CMenu* sysMenu = GetSystemMenu(platform::FALSE)) {
-        const QString about = QString::fromStdU16String(kAboutMenuText);
-        if (!about.isEmpty()) {
+        const platform::CString about = kAboutMenuText;
+        if (!about.empty()) {
             sysMenu->AppendMenu(platform::MF_SEPARATOR);
             sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
         }
-        sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING,
-                            QString::fromStdU16String(kSaveRecordingMenuText));
+        sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING, kSaveRecordingMenuText);
     }
     SetIcon(m_hIcon, platform::TRUE);
     SetIcon(m_hIcon, platform::FALSE);
     return platform::TRUE;  // focus to the first tab stop, the Download button
+}
+
+BOOL CzintraDlg::OnCommand(platform::WPARAM wParam, LPARAM lParam) {
+    // Message map: the Download button's click.
+    if (platform::LOWORD(wParam) == IDC_DOWNLOAD &&
+        platform::HIWORD(wParam) == platform::BN_CLICKED) {
+        OnBnClickedDownload();
+        return platform::TRUE;
+    }
+    return CDialogEx::OnCommand(wParam, lParam);
 }
 
 void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
@@ -108,7 +105,11 @@ void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 void CzintraDlg::OnSaveRecording() {
-    m_saver.SaveRecording(m_edAddress->text().toStdU16String());
+    m_saver.SaveRecording(m_edAddress.GetWindowText());
+}
+
+void CzintraDlg::OnDropText(const platform::CString& text) {
+    m_edAddress.SetWindowText(text);
 }
 
 void CzintraDlg::OnBnClickedDownload() {

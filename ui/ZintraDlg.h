@@ -20,9 +20,8 @@ using platform::LPARAM;
 using platform::UINT;
 
 class CzintraDlg : public platform::CDialogEx {
-    Q_OBJECT
 public:
-    explicit CzintraDlg(QWidget* parent = nullptr);
+    explicit CzintraDlg(platform::CWnd* parent = nullptr);
     ~CzintraDlg() override;
 
     // Tests put fakes in place of the page file and the desktop's open request.
@@ -31,11 +30,12 @@ public:
     // Tests point the menu's save at a server of their own.
     CRecordingSaver& RecordingSaver() { return m_saver; }
 
-    platform::CEdit* AddressBox() const { return m_edAddress; }
-    platform::COwnerDrawButton* DownloadButton() const { return m_btnDownload; }
+    platform::CEdit* AddressBox() { return &m_edAddress; }
+    platform::COwnerDrawButton* DownloadButton() { return &m_btnDownload; }
     platform::HICON AppIcon() const { return m_hIcon; }
 
     BOOL OnInitDialog() override;
+    BOOL OnCommand(platform::WPARAM wParam, LPARAM lParam) override;
     void OnSysCommand(UINT id, LPARAM lParam) override;
     void OnBnClickedDownload();
     void OnSaveRecording();
@@ -44,7 +44,7 @@ public:
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnNcPaint() override;
     void OnPaint() override;
-    HBRUSH OnCtlColor(CDC* dc, QWidget* control, UINT kind) override;
+    HBRUSH OnCtlColor(CDC* dc, platform::HWND control, UINT kind) override;
 
     // Owner-drawn Download button.
     void OnDrawItem(int id, platform::DRAWITEMSTRUCT* item) override;
@@ -52,7 +52,10 @@ public:
     // Caption band.
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
-    void OnContextMenu(QWidget* window, CPoint screenPoint) override;
+    void OnContextMenu(platform::HWND window, CPoint screenPoint) override;
+
+    // A link dropped on the window goes into the box, in place of what it held.
+    void OnDropText(const platform::CString& text) override;
 
 private:
     struct SkinPicture {
@@ -64,8 +67,9 @@ private:
     const SkinPicture& SkinImage(int index, int scale);
 
     platform::HICON m_hIcon = nullptr;
-    platform::CEdit* m_edAddress = nullptr;
-    platform::COwnerDrawButton* m_btnDownload = nullptr;
+    // Template order, which is the tab order: the button first, then the box.
+    platform::COwnerDrawButton m_btnDownload;
+    platform::CEdit m_edAddress;
     platform::CBrush m_brCtlBack;
 
     // The pictures never change while the program runs: each is decoded once, at first paint.

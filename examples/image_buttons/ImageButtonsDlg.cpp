@@ -25,29 +25,26 @@ int Between(int from, int to, int x, int last) {
 }  // namespace
 
 CImageButtonsDlg::CImageButtonsDlg()
-    : m_ctlPlain(AddButton(QStringLiteral("Play"), 16)),
-      m_ctlTip(AddButton(QStringLiteral("Information"), 112)),
-      m_ctlToggle(AddButton(QStringLiteral("Power"), 208)),
-      m_ctlDisabled(AddButton(QStringLiteral("Apple (unavailable)"), 304)) {
-    setWindowTitle(QStringLiteral("image buttons"));
-    setFixedSize(kWidth, kHeight);
-}
-
-QPushButton* CImageButtonsDlg::AddButton(const QString& name, int left) {
-    // The caption is never drawn; it names the button for assistive tools.
-    auto* button = new QPushButton(name, this);
-    button->setGeometry(left, kButtonTop, kButtonSize, kButtonSize);
-    // Enter belongs to the dialog, not to whichever button has the focus.
-    button->setAutoDefault(false);
-    return button;
+    : m_ctlPlain(this, IDC_PLAIN, u"Play"),
+      m_ctlTip(this, IDC_TIP, u"Information"),
+      m_ctlToggle(this, IDC_TOGGLE, u"Power"),
+      m_ctlDisabled(this, IDC_DISABLED, u"Apple (unavailable)") {
+    SetWindowText(u"image buttons");
+    MoveWindow(platform::CRect(0, 0, kWidth, kHeight));
+    int left = 16;
+    for (platform::CPushButton* button : {&m_ctlPlain, &m_ctlTip, &m_ctlToggle, &m_ctlDisabled}) {
+        button->MoveWindow(
+            platform::CRect(left, kButtonTop, left + kButtonSize, kButtonTop + kButtonSize));
+        left += 96;
+    }
 }
 
 BOOL CImageButtonsDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
-    m_btnPlain.SubclassWindow(m_ctlPlain);
-    m_btnTip.SubclassWindow(m_ctlTip);
-    m_btnToggle.SubclassWindow(m_ctlToggle);
-    m_btnDisabled.SubclassWindow(m_ctlDisabled);
+    m_btnPlain.SubclassWindow(m_ctlPlain.GetSafeHwnd());
+    m_btnTip.SubclassWindow(m_ctlTip.GetSafeHwnd());
+    m_btnToggle.SubclassWindow(m_ctlToggle.GetSafeHwnd());
+    m_btnDisabled.SubclassWindow(m_ctlDisabled.GetSafeHwnd());
 
     m_btnPlain.LoadMainImage(IDB_PLAIN);
     m_btnTip.LoadMainImage(IDB_TIP);
@@ -62,13 +59,14 @@ BOOL CImageButtonsDlg::OnInitDialog() {
 
 BOOL CImageButtonsDlg::OnEraseBkgnd(platform::CDC* dc) {
     // Left to right across the whole client area, one colour per column.
-    const int last = width() - 1;
+    const platform::CRect client = GetClientRect();
+    const int last = client.Width() - 1;
     for (int x = 0; x <= last; ++x) {
         const COLORREF c =
             RGB(Between(platform::GetRValue(kLeft), platform::GetRValue(kRight), x, last),
                 Between(platform::GetGValue(kLeft), platform::GetGValue(kRight), x, last),
                 Between(platform::GetBValue(kLeft), platform::GetBValue(kRight), x, last));
-        dc->FillSolidRect(x, 0, 1, height(), c);
+        dc->FillSolidRect(x, 0, 1, client.Height(), c);
     }
     return TRUE;
 }

@@ -3,15 +3,12 @@
 // press, and a button that keeps its grey look.
 #pragma once
 
-#include <QPushButton>
-
 #include "draw/GdipButton.h"
 #include "platform/Dialog.h"
 
 namespace example {
 
 class CImageButtonsDlg : public platform::CDialogEx {
-    Q_OBJECT
 public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 112;
@@ -22,12 +19,11 @@ public:
     platform::BOOL OnEraseBkgnd(platform::CDC* dc) override;
 
 private:
-    QPushButton* AddButton(const QString& name, int left);
-
-    QPushButton* m_ctlPlain;
-    QPushButton* m_ctlTip;
-    QPushButton* m_ctlToggle;
-    QPushButton* m_ctlDisabled;
+    // The push buttons the image buttons bind to; their captions name them for assistive tools.
+    platform::CPushButton m_ctlPlain;
+    platform::CPushButton m_ctlTip;
+    platform::CPushButton m_ctlToggle;
+    platform::CPushButton m_ctlDisabled;
     draw::CGdipButton m_btnPlain;
     draw::CGdipButton m_btnTip;
     draw::CGdipButton m_btnToggle;

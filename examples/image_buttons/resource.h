@@ -7,3 +7,9 @@
 #define IDB_TOGGLE 203
 #define IDB_TOGGLE_ON 204
 #define IDB_DISABLED 205
+
+// The push buttons the image buttons are bound to.
+#define IDC_PLAIN 1001
+#define IDC_TIP 1002
+#define IDC_TOGGLE 1003
+#define IDC_DISABLED 1004

@@ -9,6 +9,9 @@
 namespace platform {
 
 // A null QIcon for a null handle.
+inline HICON ToHicon(const QIcon& icon) {
+    return reinterpret_cast<HICON>(const_cast<QIcon*>(&icon));
+}
 inline QIcon ToQIcon(HICON icon) {
     return icon != nullptr ? *reinterpret_cast<const QIcon*>(icon) : QIcon();
 }

@@ -23,7 +23,7 @@ std::vector<std::pair<HWND, QPainter*>>& OpenPasses() {
 }
 
 HWND HandleOf(CDialogEx* window) {
-    return window != nullptr ? ToHwnd(window) : nullptr;
+    return window != nullptr ? window->GetSafeHwnd() : nullptr;
 }
 
 }  // namespace

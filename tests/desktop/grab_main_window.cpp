@@ -9,8 +9,11 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "../WindowAccess.h"
 #include "platform/App.h"
 #include "ui/ZintraDlg.h"
+
+using zintra::testing::Q;
 
 int main(int argc, char** argv) {
     const bool held = argc == 3 && std::strcmp(argv[1], "--held") == 0;
@@ -25,13 +28,13 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
 
     platform::CWinApp theApp;
-    theApp.m_pszAppName = QStringLiteral("zintra");
+    theApp.m_pszAppName = u"zintra";
     zintra::CzintraDlg dlg;
     theApp.m_pMainWnd = &dlg;
     dlg.Create();
-    dlg.DownloadButton()->setDown(held);
+    Q(dlg.DownloadButton())->setDown(held);
 
-    const QImage picture = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = Q(dlg)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (!picture.save(QString::fromLocal8Bit(out), "PNG")) {
         std::fprintf(stderr, "grab_main_window: cannot write %s\n", out);
         return 1;

@@ -5,17 +5,20 @@
 #include <QPushButton>
 
 #include "platform/App.h"
-#include "platform/Modal.h"
+#include "platform/Wnd.h"
+#include "platform/qt/ModalQt.h"
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
 
-int AfxMessageBox(const QString& text, UINT type, UINT) {
+int AfxMessageBox(const CString& text, UINT type, UINT) {
     CWinApp* app = AfxGetApp();
     QWidget* owner = QApplication::activeModalWidget();
     if (owner == nullptr && app != nullptr) {
-        owner = app->m_pMainWnd;
+        owner = app->m_pMainWnd != nullptr ? ToWidget(app->m_pMainWnd->GetSafeHwnd()) : nullptr;
     }
-    const QString title = app != nullptr ? app->m_pszAppName : QCoreApplication::applicationName();
+    const QString title =
+        app != nullptr ? ToQString(app->m_pszAppName) : QCoreApplication::applicationName();
     QMessageBox::Icon icon = QMessageBox::Warning;
     switch (type & 0xF0) {
         case MB_ICONQUESTION:
@@ -28,8 +31,8 @@ int AfxMessageBox(const QString& text, UINT type, UINT) {
             break;
     }
     const bool yesNo = (type & 0x0F) == MB_YESNO;
-    QMessageBox box(icon, title, text, yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                    owner);
+    QMessageBox box(icon, title, ToQString(text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
     // The desktop's own wording for the buttons, and no pictures on them, as native boxes show
     // them.
     const std::pair<QMessageBox::StandardButton, QString> wording[] = {

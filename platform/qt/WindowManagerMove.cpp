@@ -1,4 +1,4 @@
-#include "platform/WindowManagerMove.h"
+#include "platform/qt/WindowManagerMove.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QWindow>
 
 #ifdef ZINTRA_HAVE_XCB  // set where Qt itself runs on xcb
 #include <xcb/xcb.h>

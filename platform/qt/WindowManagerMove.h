@@ -1,7 +1,7 @@
 // Moves by the window manager, where the platform offers them.
 #pragma once
 
-#include <QWindow>
+class QWindow;
 
 namespace platform {
 

@@ -1,45 +1,47 @@
 // The owner-drawn button: its paint goes to the owner as a colour request and a draw request,
 // which the owner's default handling reflects back to the button.
 #include <QAbstractButton>
-#include <QPaintEvent>
+#include <QPainter>
 
 #include "platform/Dialog.h"
 #include "platform/Wnd.h"
 #include "platform/qt/DCQt.h"
+#include "platform/qt/DialogWindow.h"
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
 
 void CButton::DrawItem(DRAWITEMSTRUCT*) {}
 
-bool CButton::PaintWindow(QPaintEvent*) {
+bool CButton::PaintWindow() {
     if ((GetStyle() & BS_TYPEMASK) != BS_OWNERDRAW) {
         return false;
     }
-    QPainter painter(GetSafeHwnd());
-    PaintOwnerDrawn(&painter);
+    QPainter painter(ToWidget(GetSafeHwnd()));
+    CDC dc(ToHdc(&painter));
+    PaintOwnerDrawn(&dc);
     return true;
 }
 
-void CButton::PaintOwnerDrawn(QPainter* painter) {
-    QWidget* window = GetSafeHwnd();
+void CButton::PaintOwnerDrawn(CDC* dc) {
+    QWidget* window = ToWidget(GetSafeHwnd());
     if (window == nullptr) {
         return;
     }
-    CDC dc(ToHdc(painter));
     // A button has no ground of its own: what the handler leaves unerased stays as it was.
-    OnEraseBkgnd(&dc);
+    OnEraseBkgnd(dc);
 
-    auto* owner = qobject_cast<CDialogEx*>(window->parentWidget());
+    CDialogEx* owner = DialogOf(window->parentWidget());
     if (owner != nullptr) {
-        owner->OnCtlColor(&dc, window, CTLCOLOR_BTN);
+        owner->OnCtlColor(dc, GetSafeHwnd(), CTLCOLOR_BTN);
     } else {
-        CtlColor(&dc, CTLCOLOR_BTN);
+        CtlColor(dc, CTLCOLOR_BTN);
     }
 
     DRAWITEMSTRUCT item;
     item.CtlType = ODT_BUTTON;
-    item.hwndItem = window;
-    item.pDC = &dc;
+    item.hwndItem = GetSafeHwnd();
+    item.pDC = dc;
     item.rcItem = GetClientRect();
     const auto* button = qobject_cast<const QAbstractButton*>(window);
     item.itemState = (button != nullptr && button->isDown() ? ODS_SELECTED : 0) |

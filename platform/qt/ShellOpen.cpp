@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QUrl>
 
 #include "platform/ChildProcess.h"
 
@@ -18,12 +19,11 @@ bool Sandboxed() {
 
 }  // namespace
 
-bool ShellOpen(const QUrl& url, std::chrono::milliseconds patience) {
+bool ShellOpen(const std::string& url, std::chrono::milliseconds patience) {
     if (Sandboxed() && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(url)));
     }
-    const ChildOutcome opener =
-        RunChild(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())}, patience);
+    const ChildOutcome opener = RunChild("xdg-open", {url}, patience);
     return opener.kind == ChildOutcome::StillRunning ||
            (opener.kind == ChildOutcome::Exited && opener.exitCode == 0);
 }

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QWheelEvent>
 
+#include "platform/qt/QtTypes.h"
+#include "platform/qt/WndImpl.h"
+
 namespace platform {
 
 namespace {
@@ -74,7 +77,8 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button) {
 
 }  // namespace
 
-void ScreenToClient(const QWidget* window, CRect* rect) {
+void ScreenToClient(HWND hwnd, CRect* rect) {
+    const QWidget* window = ToWidget(hwnd);
     if (window == nullptr) {
         return;
     }
@@ -88,10 +92,10 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
         return FALSE;
     }
     CWnd* wnd = CWnd::FromHandlePermanent(track->hwndTrack);
-    return wnd != nullptr ? wnd->Track(track->dwFlags, track->dwHoverTime) : FALSE;
+    return wnd != nullptr ? wnd->impl_->Track(track->dwFlags, track->dwHoverTime) : FALSE;
 }
 
-CWnd::CWnd() {
+CWnd::Impl::Impl(CWnd* owner) : owner_(owner) {
     hoverTimer_.setSingleShot(true);
     hoverTimer_.setTimerType(Qt::PreciseTimer);
     connect(&hoverTimer_, &QTimer::timeout, this, [this] {
@@ -102,87 +106,116 @@ CWnd::CWnd() {
     });
 }
 
+CWnd::Impl::~Impl() = default;
+
+void CWnd::Impl::Attach(CWnd& wnd, QWidget* window) {
+    wnd.impl_->hwnd_ = window;
+    wnd.impl_->attachedOnly_ = true;
+}
+
+CWnd::CWnd() : impl_(std::make_unique<Impl>(this)) {}
+
 CWnd::~CWnd() {
     UnsubclassWindow();
 }
 
-CWnd* CWnd::FromHandlePermanent(const QWidget* window) {
-    return window != nullptr ? Bound().Find(window) : nullptr;
+HWND CWnd::GetSafeHwnd() const {
+    return ToHwnd(impl_->hwnd_);
 }
 
-BOOL CWnd::SubclassWindow(QWidget* window) {
-    if (hwnd_ != nullptr || window == nullptr || Bound().Contains(window)) {
+DWORD CWnd::GetStyle() const {
+    return impl_->style_;
+}
+
+void CWnd::Default() {
+    impl_->passOn_ = true;
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND window) {
+    return window != nullptr ? Bound().Find(ToWidget(window)) : nullptr;
+}
+
+BOOL CWnd::SubclassWindow(HWND hwnd) {
+    QWidget* window = ToWidget(hwnd);
+    if (impl_->hwnd_ != nullptr || window == nullptr || Bound().Contains(window)) {
         return FALSE;
     }
-    hwnd_ = window;
+    impl_->hwnd_ = window;
     Bound().Insert(window, this);
     const auto* button = qobject_cast<const QPushButton*>(window);
-    style_ = button != nullptr && button->isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    connect(window, &QObject::destroyed, this, [this, window] {
+    impl_->style_ = button != nullptr && button->isDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    Impl* impl = impl_.get();
+    QObject::connect(window, &QObject::destroyed, impl, [impl, window] {
         Bound().Remove(window);
-        Forget();
+        impl->Forget();
     });
     PreSubclassWindow();
     // The window hears of every move of the pointer over it, not only of those with a button
     // held down.
-    hadMouseTracking_ = window->hasMouseTracking();
+    impl_->hadMouseTracking_ = window->hasMouseTracking();
     window->setMouseTracking(true);
-    window->installEventFilter(this);
+    window->installEventFilter(impl);
     return TRUE;
 }
 
-QWidget* CWnd::UnsubclassWindow() {
-    QWidget* window = hwnd_;
+HWND CWnd::UnsubclassWindow() {
+    QWidget* window = impl_->hwnd_;
     if (window == nullptr) {
         return nullptr;
     }
-    window->removeEventFilter(this);
-    window->setMouseTracking(hadMouseTracking_);
-    disconnect(window, &QObject::destroyed, this, nullptr);
+    if (impl_->attachedOnly_) {
+        impl_->hwnd_ = nullptr;
+        return ToHwnd(window);
+    }
+    window->removeEventFilter(impl_.get());
+    window->setMouseTracking(impl_->hadMouseTracking_);
+    QObject::disconnect(window, &QObject::destroyed, impl_.get(), nullptr);
     Bound().Remove(window);
-    Forget();
-    return window;
+    impl_->Forget();
+    return ToHwnd(window);
 }
 
-void CWnd::Forget() {
+void CWnd::Impl::Forget() {
     hwnd_ = nullptr;
     trackFlags_ = 0;
     hoverTimer_.stop();
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
-    if (hwnd_ == nullptr) {
+    if (impl_->hwnd_ == nullptr) {
         return FALSE;
     }
-    const DWORD style = (style_ & ~remove) | add;
-    if (style == style_) {
+    const DWORD style = (impl_->style_ & ~remove) | add;
+    if (style == impl_->style_) {
         return FALSE;
     }
-    style_ = style;
+    impl_->style_ = style;
     if (flags & SWP_FRAMECHANGED) {
-        hwnd_->update();
+        impl_->hwnd_->update();
     }
     return TRUE;
 }
 
 CRect CWnd::GetClientRect() const {
-    return hwnd_ != nullptr ? CRect(0, 0, hwnd_->width(), hwnd_->height()) : CRect();
+    const QWidget* w = impl_->hwnd_;
+    return w != nullptr ? CRect(0, 0, w->width(), w->height()) : CRect();
 }
 
 CRect CWnd::GetWindowRect() const {
-    if (hwnd_ == nullptr) {
+    const QWidget* w = impl_->hwnd_;
+    if (w == nullptr) {
         return CRect();
     }
-    return platform::FromQRect(QRect(hwnd_->mapToGlobal(QPoint(0, 0)), hwnd_->size()));
+    return platform::FromQRect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
 }
 
-QWidget* CWnd::GetParent() const {
-    return hwnd_ != nullptr ? hwnd_->parentWidget() : nullptr;
+HWND CWnd::GetParent() const {
+    return impl_->hwnd_ != nullptr ? ToHwnd(impl_->hwnd_->parentWidget()) : nullptr;
 }
 
 void CWnd::Invalidate(BOOL) {
-    if (hwnd_ != nullptr) {
-        hwnd_->update();
+    if (impl_->hwnd_ != nullptr) {
+        impl_->hwnd_->update();
     }
 }
 
@@ -210,11 +243,11 @@ LRESULT CWnd::OnMouseLeave(WPARAM, LPARAM) {
     return 0;
 }
 
-bool CWnd::PaintWindow(QPaintEvent*) {
+bool CWnd::PaintWindow() {
     return false;
 }
 
-BOOL CWnd::Track(DWORD flags, DWORD hoverTime) {
+BOOL CWnd::Impl::Track(DWORD flags, DWORD hoverTime) {
     if (hwnd_ == nullptr) {
         return FALSE;
     }
@@ -248,29 +281,29 @@ BOOL CWnd::Track(DWORD flags, DWORD hoverTime) {
     return TRUE;
 }
 
-void CWnd::Notify(UINT message) {
+void CWnd::Impl::Notify(UINT message) {
     if (hwnd_ == nullptr) {
         return;
     }
     MSG msg;
-    msg.hwnd = hwnd_;
+    msg.hwnd = ToHwnd(hwnd_);
     msg.message = message;
     msg.wParam = lastMouseFlags_;
     msg.lParam = MAKELPARAM(lastMousePos_.x(), lastMousePos_.y());
     msg.pt = FromQPoint(hwnd_->mapToGlobal(lastMousePos_));
-    if (PreTranslateMessage(&msg)) {
+    if (owner_->PreTranslateMessage(&msg)) {
         return;
     }
     if (msg.message == WM_MOUSEHOVER) {
-        OnMouseHover(msg.wParam, msg.lParam);
+        owner_->OnMouseHover(msg.wParam, msg.lParam);
     } else if (msg.message == WM_MOUSELEAVE) {
-        OnMouseLeave(msg.wParam, msg.lParam);
+        owner_->OnMouseLeave(msg.wParam, msg.lParam);
     }
 }
 
-bool CWnd::DeliverInput(QEvent* event) {
+bool CWnd::Impl::DeliverInput(QEvent* event) {
     MSG msg;
-    msg.hwnd = hwnd_;
+    msg.hwnd = ToHwnd(hwnd_);
     QMouseEvent* mouse = nullptr;
     switch (event->type()) {
         case QEvent::MouseMove:
@@ -313,7 +346,7 @@ bool CWnd::DeliverInput(QEvent* event) {
         hoverTimer_.start();  // the pointer has not come to rest yet
     }
     const UINT original = msg.message;
-    if (PreTranslateMessage(&msg)) {
+    if (owner_->PreTranslateMessage(&msg)) {
         return true;
     }
     if (mouse != nullptr && original == WM_LBUTTONDBLCLK && msg.message == WM_LBUTTONDOWN) {
@@ -328,15 +361,15 @@ bool CWnd::DeliverInput(QEvent* event) {
     }
     if (msg.message == WM_MOUSEMOVE) {
         passOn_ = false;
-        OnMouseMove(static_cast<UINT>(msg.wParam),
-                    CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
+        owner_->OnMouseMove(static_cast<UINT>(msg.wParam),
+                            CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
         return !passOn_;
     }
     return false;
 }
 
-bool CWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != hwnd_ || hwnd_ == nullptr || event == redelivered_) {
+bool CWnd::Impl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != hwnd_ || hwnd_ == nullptr || attachedOnly_ || event == redelivered_) {
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -356,7 +389,7 @@ bool CWnd::eventFilter(QObject* watched, QEvent* event) {
             }
             return false;
         case QEvent::Paint:
-            return PaintWindow(static_cast<QPaintEvent*>(event));
+            return owner_->PaintWindow();
         default:
             return false;
     }

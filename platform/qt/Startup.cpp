@@ -8,6 +8,7 @@
 
 #include "platform/App.h"
 #include "platform/EndSignals.h"
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
 
@@ -63,20 +64,20 @@ bool HasDisplay([[maybe_unused]] const QByteArray& platform) {
 }  // namespace
 
 int CWinApp::Run(int argc, char** argv) {
-    m_pszAppName =
-        AppNameFromPath(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString(), fallbackName_);
-    QCoreApplication::setApplicationName(m_pszAppName);
+    m_pszAppName = AppNameFromPath(argc > 0 ? std::string(argv[0]) : std::string(), fallbackName_);
+    const QString appName = ToQString(m_pszAppName);
+    QCoreApplication::setApplicationName(appName);
     if (!HasDisplay(PlatformAsked(argc, argv))) {
         std::fprintf(stderr,
                      "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not "
                      "set)\n",
-                     qPrintable(m_pszAppName));
+                     qPrintable(appName));
         return 1;
     }
     previousHandler = qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
-    QApplication::setApplicationName(m_pszAppName);
+    QApplication::setApplicationName(appName);
     EndOnTerminationSignals();
     InitInstance();
     return 0;

@@ -1,4 +1,6 @@
-#include "platform/Modal.h"
+#include "platform/qt/ModalQt.h"
+
+#include "platform/qt/QtTypes.h"
 
 #include <QPointer>
 
@@ -23,7 +25,7 @@ int ExecModal(QDialog& box) {
     box.show();
     // A copy: the hook may set another one for a box that this box opens in turn.
     const ModalHook hook = modalHook;
-    hook(box);
+    hook(ToHwnd(&box));
     if (box.isVisible()) {
         box.reject();
     }
@@ -39,7 +41,7 @@ QAction* ExecMenu(QMenu& menu, const QPoint& at) {
         QObject::connect(&menu, &QMenu::triggered, [&chosen](QAction* action) { chosen = action; });
     menu.popup(at);
     const ModalHook hook = modalHook;
-    hook(menu);
+    hook(ToHwnd(&menu));
     QObject::disconnect(connection);
     menu.hide();
     return chosen;

@@ -156,15 +156,13 @@ private:
 
 }  // namespace
 
-ChildOutcome RunChild(const QString& program, const QStringList& arguments,
+ChildOutcome RunChild(const std::string& program, const std::vector<std::string>& arguments,
                       std::chrono::milliseconds patience) {
-    std::vector<QByteArray> args;
-    args.push_back(program.toLocal8Bit());
-    for (const QString& argument : arguments) {
-        args.push_back(argument.toLocal8Bit());
-    }
+    std::vector<std::string> args;
+    args.push_back(program);
+    args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (QByteArray& arg : args) {
+    for (std::string& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);

@@ -1,11 +1,80 @@
 #include "platform/ToolTip.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
+#include <vector>
+
+#include "platform/qt/QtTypes.h"
 
 namespace platform {
+
+class ToolTipImpl : public QObject {
+public:
+    static constexpr int kMaxTextLength = CToolTipCtrl::kMaxTextLength;
+
+    ToolTipImpl();
+    ~ToolTipImpl() override;
+
+    // The control's window, owned by the parent's window; active from the start.
+    BOOL Create(CWnd* parent, DWORD style = 0);
+    BOOL DestroyWindow();
+    BOOL IsWindow() const;
+
+    // FALSE, and nothing changed, for a text longer than kMaxTextLength (an invalid argument),
+    // a window that is not bound, or a tool that is there already / is not there.
+    BOOL AddTool(CWnd* window, const QString& text, const CRect& rect, UINT id);
+    BOOL UpdateTipText(const QString& text, CWnd* window, UINT id);
+    BOOL GetText(QString& text, CWnd* window, UINT id) const;
+    int GetToolCount() const { return static_cast<int>(tools_.size()); }
+
+    // TTDT_AUTOMATIC sets the initial delay and the others in proportion to it: shown for ten
+    // times as long, shown again after a fifth of it when the pointer moves to another tool.
+    void SetDelayTime(DWORD kind, int milliseconds);
+    int GetDelayTime(DWORD kind) const;
+    void Activate(BOOL activate);
+    void RelayEvent(MSG* msg);
+    // Shows the current tool's text again; with no tip up, starts the initial delay when the
+    // pointer is over a tool now.
+    void Update();
+
+    // Whether this control's tip is up.
+    bool IsTipShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Tool {
+        QPointer<QWidget> window;
+        UINT id = 0;
+        CRect rect;
+        QString text;
+    };
+    int FindTool(const QWidget* window, UINT id) const;
+    int ToolAt(const QWidget* window, const QPoint& point) const;
+    void Arm(int tool, const QPoint& global);
+    void Show(int tool);
+    void Hide();
+
+    QPointer<QWidget> parent_;
+    bool created_ = false;
+    bool active_ = true;
+    std::vector<Tool> tools_;
+    int initial_ = 500;
+    int autopop_ = 5000;
+    int reshow_ = 100;
+    QTimer showTimer_;
+    int pendingTool_ = -1;
+    int shownTool_ = -1;
+    bool suppressed_ = false;  // after a press, until the pointer leaves the tool
+    QPoint pointer_;           // on the screen, where the tip goes
+};
 
 namespace {
 
@@ -16,28 +85,28 @@ QString TipMarkup(const QString& text) {
 
 }  // namespace
 
-CToolTipCtrl::CToolTipCtrl() {
+ToolTipImpl::ToolTipImpl() {
     showTimer_.setSingleShot(true);
     // The delays are the user's to count on; a coarse timer may come a twentieth early.
     showTimer_.setTimerType(Qt::PreciseTimer);
     connect(&showTimer_, &QTimer::timeout, this, [this] { Show(pendingTool_); });
 }
 
-CToolTipCtrl::~CToolTipCtrl() {
+ToolTipImpl::~ToolTipImpl() {
     DestroyWindow();
 }
 
-BOOL CToolTipCtrl::Create(CWnd* parent, DWORD) {
+BOOL ToolTipImpl::Create(CWnd* parent, DWORD) {
     if (created_ || parent == nullptr || !parent->IsWindow()) {
         return FALSE;
     }
-    parent_ = parent->GetSafeHwnd();
+    parent_ = ToWidget(parent->GetSafeHwnd());
     created_ = true;
     active_ = true;
     return TRUE;
 }
 
-BOOL CToolTipCtrl::DestroyWindow() {
+BOOL ToolTipImpl::DestroyWindow() {
     if (!created_) {
         return FALSE;
     }
@@ -53,11 +122,11 @@ BOOL CToolTipCtrl::DestroyWindow() {
     return TRUE;
 }
 
-BOOL CToolTipCtrl::IsWindow() const {
+BOOL ToolTipImpl::IsWindow() const {
     return created_ && parent_ != nullptr;
 }
 
-int CToolTipCtrl::FindTool(const QWidget* window, UINT id) const {
+int ToolTipImpl::FindTool(const QWidget* window, UINT id) const {
     for (std::size_t i = 0; i < tools_.size(); ++i) {
         if (tools_[i].window == window && tools_[i].id == id) {
             return static_cast<int>(i);
@@ -66,7 +135,7 @@ int CToolTipCtrl::FindTool(const QWidget* window, UINT id) const {
     return -1;
 }
 
-int CToolTipCtrl::ToolAt(const QWidget* window, const QPoint& point) const {
+int ToolTipImpl::ToolAt(const QWidget* window, const QPoint& point) const {
     for (std::size_t i = 0; i < tools_.size(); ++i) {
         if (tools_[i].window == window && platform::ToQRect(tools_[i].rect).contains(point)) {
             return static_cast<int>(i);
@@ -75,19 +144,19 @@ int CToolTipCtrl::ToolAt(const QWidget* window, const QPoint& point) const {
     return -1;
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* window, const QString& text, const CRect& rect, UINT id) {
+BOOL ToolTipImpl::AddTool(CWnd* window, const QString& text, const CRect& rect, UINT id) {
     if (!IsWindow() || window == nullptr || !window->IsWindow() || text.size() > kMaxTextLength ||
-        FindTool(window->GetSafeHwnd(), id) >= 0) {
+        FindTool(ToWidget(window->GetSafeHwnd()), id) >= 0) {
         return FALSE;
     }
-    tools_.push_back(Tool{window->GetSafeHwnd(), id, rect, text});
+    tools_.push_back(Tool{ToWidget(window->GetSafeHwnd()), id, rect, text});
     // The tip keeps an eye on its tools' windows itself, as it must hide when one goes away.
-    window->GetSafeHwnd()->installEventFilter(this);
+    ToWidget(window->GetSafeHwnd())->installEventFilter(this);
     return TRUE;
 }
 
-BOOL CToolTipCtrl::UpdateTipText(const QString& text, CWnd* window, UINT id) {
-    const int tool = window != nullptr ? FindTool(window->GetSafeHwnd(), id) : -1;
+BOOL ToolTipImpl::UpdateTipText(const QString& text, CWnd* window, UINT id) {
+    const int tool = window != nullptr ? FindTool(ToWidget(window->GetSafeHwnd()), id) : -1;
     if (tool < 0 || text.size() > kMaxTextLength) {
         return FALSE;
     }
@@ -98,8 +167,8 @@ BOOL CToolTipCtrl::UpdateTipText(const QString& text, CWnd* window, UINT id) {
     return TRUE;
 }
 
-BOOL CToolTipCtrl::GetText(QString& text, CWnd* window, UINT id) const {
-    const int tool = window != nullptr ? FindTool(window->GetSafeHwnd(), id) : -1;
+BOOL ToolTipImpl::GetText(QString& text, CWnd* window, UINT id) const {
+    const int tool = window != nullptr ? FindTool(ToWidget(window->GetSafeHwnd()), id) : -1;
     if (tool < 0) {
         return FALSE;
     }
@@ -107,7 +176,7 @@ BOOL CToolTipCtrl::GetText(QString& text, CWnd* window, UINT id) const {
     return TRUE;
 }
 
-void CToolTipCtrl::SetDelayTime(DWORD kind, int milliseconds) {
+void ToolTipImpl::SetDelayTime(DWORD kind, int milliseconds) {
     switch (kind) {
         case TTDT_AUTOMATIC:
             initial_ = milliseconds < 0 ? 500 : milliseconds;
@@ -128,7 +197,7 @@ void CToolTipCtrl::SetDelayTime(DWORD kind, int milliseconds) {
     }
 }
 
-int CToolTipCtrl::GetDelayTime(DWORD kind) const {
+int ToolTipImpl::GetDelayTime(DWORD kind) const {
     switch (kind) {
         case TTDT_INITIAL:
             return initial_;
@@ -141,14 +210,14 @@ int CToolTipCtrl::GetDelayTime(DWORD kind) const {
     }
 }
 
-void CToolTipCtrl::Activate(BOOL activate) {
+void ToolTipImpl::Activate(BOOL activate) {
     active_ = activate != FALSE;
     if (!active_) {
         Hide();
     }
 }
 
-void CToolTipCtrl::Arm(int tool, const QPoint& global) {
+void ToolTipImpl::Arm(int tool, const QPoint& global) {
     pointer_ = global;
     if (tool == shownTool_ && IsTipShown()) {
         return;  // the tip stays where it is while the pointer moves over its tool
@@ -158,14 +227,14 @@ void CToolTipCtrl::Arm(int tool, const QPoint& global) {
     showTimer_.start(another ? reshow_ : initial_);
 }
 
-void CToolTipCtrl::RelayEvent(MSG* msg) {
+void ToolTipImpl::RelayEvent(MSG* msg) {
     if (!IsWindow() || msg == nullptr) {
         return;
     }
     switch (msg->message) {
         case WM_MOUSEMOVE: {
-            const int tool =
-                ToolAt(msg->hwnd, QPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
+            const int tool = ToolAt(ToWidget(msg->hwnd),
+                                    QPoint(GET_X_LPARAM(msg->lParam), GET_Y_LPARAM(msg->lParam)));
             if (tool < 0) {
                 Hide();
                 suppressed_ = false;
@@ -193,7 +262,7 @@ void CToolTipCtrl::RelayEvent(MSG* msg) {
     }
 }
 
-void CToolTipCtrl::Update() {
+void ToolTipImpl::Update() {
     if (!IsWindow() || !active_) {
         return;
     }
@@ -214,7 +283,7 @@ void CToolTipCtrl::Update() {
     }
 }
 
-void CToolTipCtrl::Show(int tool) {
+void ToolTipImpl::Show(int tool) {
     pendingTool_ = -1;
     if (!IsWindow() || !active_ || tool < 0 || tool >= GetToolCount()) {
         return;
@@ -227,14 +296,14 @@ void CToolTipCtrl::Show(int tool) {
     shownTool_ = tool;
 }
 
-bool CToolTipCtrl::IsTipShown() const {
+bool ToolTipImpl::IsTipShown() const {
     if (shownTool_ < 0 || shownTool_ >= GetToolCount() || !QToolTip::isVisible()) {
         return false;
     }
     return QToolTip::text() == TipMarkup(tools_[static_cast<std::size_t>(shownTool_)].text);
 }
 
-void CToolTipCtrl::Hide() {
+void ToolTipImpl::Hide() {
     showTimer_.stop();
     pendingTool_ = -1;
     if (IsTipShown()) {
@@ -243,7 +312,7 @@ void CToolTipCtrl::Hide() {
     shownTool_ = -1;
 }
 
-bool CToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
+bool ToolTipImpl::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Leave:
         case QEvent::Hide:
@@ -255,6 +324,53 @@ bool CToolTipCtrl::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+CToolTipCtrl::CToolTipCtrl() : impl_(std::make_unique<ToolTipImpl>()) {}
+CToolTipCtrl::~CToolTipCtrl() = default;
+BOOL CToolTipCtrl::Create(CWnd* parent, DWORD style) {
+    return impl_->Create(parent, style);
+}
+BOOL CToolTipCtrl::DestroyWindow() {
+    return impl_->DestroyWindow();
+}
+BOOL CToolTipCtrl::IsWindow() const {
+    return impl_->IsWindow();
+}
+BOOL CToolTipCtrl::AddTool(CWnd* window, const CString& text, const CRect& rect, UINT id) {
+    return impl_->AddTool(window, ToQString(text), rect, id);
+}
+BOOL CToolTipCtrl::UpdateTipText(const CString& text, CWnd* window, UINT id) {
+    return impl_->UpdateTipText(ToQString(text), window, id);
+}
+BOOL CToolTipCtrl::GetText(CString& text, CWnd* window, UINT id) const {
+    QString got;
+    const BOOL found = impl_->GetText(got, window, id);
+    if (found) {
+        text = FromQString(got);
+    }
+    return found;
+}
+int CToolTipCtrl::GetToolCount() const {
+    return impl_->GetToolCount();
+}
+void CToolTipCtrl::SetDelayTime(DWORD kind, int milliseconds) {
+    impl_->SetDelayTime(kind, milliseconds);
+}
+int CToolTipCtrl::GetDelayTime(DWORD kind) const {
+    return impl_->GetDelayTime(kind);
+}
+void CToolTipCtrl::Activate(BOOL activate) {
+    impl_->Activate(activate);
+}
+void CToolTipCtrl::RelayEvent(MSG* msg) {
+    impl_->RelayEvent(msg);
+}
+void CToolTipCtrl::Update() {
+    impl_->Update();
+}
+bool CToolTipCtrl::IsTipShown() const {
+    return impl_->IsTipShown();
 }
 
 }  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/ProgressDlg.h"
+
+#include <QProgressDialog>
+
+#include "platform/Wnd.h"
+#include "platform/qt/ModalQt.h"
+#include "platform/qt/QtTypes.h"
+
+namespace platform {
+
+struct CProgressDlg::Impl {
+    explicit Impl(QWidget* parent) : dialog(parent) {}
+    QProgressDialog dialog;
+};
+
+CProgressDlg::CProgressDlg(CWnd* parent)
+    : impl_(std::make_unique<Impl>(parent != nullptr ? ToWidget(parent->GetSafeHwnd()) : nullptr)) {
+    QProgressDialog& dialog = impl_->dialog;
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+}
+
+CProgressDlg::~CProgressDlg() = default;
+
+void CProgressDlg::SetWindowText(const CString& title) {
+    impl_->dialog.setWindowTitle(ToQString(title));
+}
+void CProgressDlg::SetCancelText(const CString& text) {
+    impl_->dialog.setCancelButtonText(ToQString(text));
+}
+void CProgressDlg::SetText(const CString& text) {
+    impl_->dialog.setLabelText(ToQString(text));
+}
+void CProgressDlg::SetRange(int lower, int upper) {
+    impl_->dialog.setRange(lower, upper);
+}
+void CProgressDlg::SetPos(int pos) {
+    impl_->dialog.setValue(pos);
+}
+void CProgressDlg::SetMinimumWidth(int pixels) {
+    impl_->dialog.setMinimumWidth(pixels);
+}
+
+INT_PTR CProgressDlg::DoModal() {
+    return ExecModal(impl_->dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CProgressDlg::EndDialog(INT_PTR result) {
+    if (result == IDOK) {
+        impl_->dialog.accept();
+    } else {
+        impl_->dialog.reject();
+    }
+}
+
+}  // namespace platform
