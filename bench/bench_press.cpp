@@ -90,10 +90,10 @@ bool MeasureIn(const QString& parent, const char* name, const char* aim, bool qu
     zintra::LinkPageFileWriter writer;  // notes the working folder, as the window's own does
     RecordingOpener opener;
     dlg.SetLinkPageSeams(&writer, &opener);
-    const QString address = QString::fromUtf16(kAddress);
+    const platform::CString address = kAddress;
 
     const auto press = [&] {
-        dlg.AddressBox()->setText(address);  // the press empties the box
+        dlg.AddressBox()->SetWindowText(address);  // the press empties the box
         dlg.OnBnClickedDownload();
     };
     press();

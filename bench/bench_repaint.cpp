@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "BenchTiming.h"
+#include "platform/qt/QtTypes.h"
 #include "ui/ZintraDlg.h"
 
 namespace {
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     zintra::CzintraDlg dlg;
     dlg.Create();
+    QWidget& window = *platform::ToWidget(dlg.GetSafeHwnd());
     QApplication::processEvents();
-    CopyWindow copy(dlg.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    CopyWindow copy(window.grab().toImage().convertToFormat(QImage::Format_RGB32));
     copy.show();
     if (!WaitExposed(dlg) || !WaitExposed(copy)) {
         std::fprintf(stderr, "bench_repaint: the windows never came on the screen\n");
@@ -74,9 +76,9 @@ int main(int argc, char** argv) {
     const int calls = quick ? 20 : 300;
     // The first paint decodes the pictures; TakeTurns warms both up before it measures.
     const bench::Pair times =
-        bench::TakeTurns([&] { dlg.repaint(); }, [&] { copy.repaint(); }, rounds, calls);
-    bench::Print(
-        "repaint of the window " + std::to_string(dlg.width()) + "x" + std::to_string(dlg.height()),
-        times.measure, times.floor, "us", "2");
+        bench::TakeTurns([&] { window.repaint(); }, [&] { copy.repaint(); }, rounds, calls);
+    bench::Print("repaint of the window " + std::to_string(window.width()) + "x" +
+                     std::to_string(window.height()),
+                 times.measure, times.floor, "us", "2");
     return 0;
 }
