@@ -11,7 +11,6 @@
 
 #include <memory>
 
-#include <QString>
 
 #include "draw/ButtonImage.h"
 #include "platform/ColorMatrix.h"
@@ -48,7 +47,7 @@ public:
     // FALSE, and nothing changed, for an empty text or one longer than
     // platform::CToolTipCtrl::kMaxTextLength characters. The tip shows once the pointer has
     // rested over the button for two seconds.
-    BOOL SetTipText(QString text, BOOL activate);
+    BOOL SetTipText(const platform::CString& text, BOOL activate);
 
     void PreSubclassWindow() override;
     BOOL PreTranslateMessage(platform::MSG* pMsg) override;
@@ -76,7 +75,7 @@ protected:
     BOOL m_bAltCurrent = platform::FALSE;
     std::unique_ptr<CButtonImage> m_pImageAlt;
     std::unique_ptr<CButtonImage> m_pImageMain;
-    QString m_strTip;
+    platform::CString m_strTip;
     std::unique_ptr<platform::CToolTipCtrl> m_pTip;
     CDC m_dcBackdrop;
     CDC m_dcNormal;

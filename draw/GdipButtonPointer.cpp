@@ -50,17 +50,17 @@ void CGdipButton::CreateTip() {
     m_pTip->Activate(TRUE);
 }
 
-BOOL CGdipButton::SetTipText(QString text, BOOL activate) {
+BOOL CGdipButton::SetTipText(const platform::CString& text, BOOL activate) {
     // Checked before anything changes: a refused text leaves the stored one and the tip alone.
-    if (text.isEmpty() || text.size() > platform::CToolTipCtrl::kMaxTextLength) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(platform::CToolTipCtrl::kMaxTextLength)) {
         return FALSE;
     }
     CreateTip();
     m_strTip = text;
     if (m_pTip->GetToolCount() == 0) {
-        m_pTip->AddTool(this, text.toStdU16String(), GetClientRect(), 1);
+        m_pTip->AddTool(this, text, GetClientRect(), 1);
     }
-    m_pTip->UpdateTipText(text.toStdU16String(), this, 1);
+    m_pTip->UpdateTipText(text, this, 1);
     m_pTip->SetDelayTime(platform::TTDT_AUTOMATIC, 2000);
     m_pTip->Activate(activate);
     return TRUE;

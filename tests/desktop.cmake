@@ -6,7 +6,7 @@ endif()
 
 # Paints the main window off screen, for the pixel comparison with the real window.
 add_executable(grab_main_window desktop/grab_main_window.cpp)
-target_link_libraries(grab_main_window PRIVATE zintra_ui)
+target_link_libraries(grab_main_window PRIVATE zintra_ui zintra_platform_qt)
 
 # A stock warning box with one OK button, against which the program's message boxes are held.
 add_executable(show_message_box desktop/show_message_box.cpp)

@@ -3,7 +3,7 @@
 zintra_test(test_draw
     SOURCES test_mem_dc.cpp test_color_matrix.cpp test_image.cpp test_gdip_button.cpp
         test_gdip_button_pointer.cpp test_wnd.cpp PrintDC.cpp qt_gtest_main.cpp
-    LIBS zintra_draw Qt6::Test)
+    LIBS zintra_draw zintra_platform_qt Qt6::Test)
 
 zintra_test(test_example_art SOURCES test_example_art.cpp qt_gtest_main.cpp
     LIBS Qt6::Gui Qt6::Widgets)

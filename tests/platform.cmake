@@ -1,7 +1,7 @@
 # The platform layer's own pieces that are not seen through a window: the child process that
 # opens a page, and replacing a file atomically.
 zintra_test(test_platform SOURCES test_child_process.cpp test_atomic_file.cpp qt_gtest_main.cpp
-    LIBS zintra_platform)
+    LIBS zintra_platform_qt)
 
 # Qt's own dialogs in the user's language: a Korean session, whatever the machine's.
 zintra_test(test_qt_language SOURCES test_qt_language.cpp qt_gtest_main.cpp

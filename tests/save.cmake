@@ -22,6 +22,6 @@ add_dependencies(test_save zintra_loopback)
 
 # The window's save, in process, against the same server on a port of its own.
 zintra_test(test_save_window SOURCES test_save_window.cpp SaveFixture.cpp qt_gtest_main.cpp
-    LIBS zintra_ui Qt6::Test Qt6::Network)
+    LIBS zintra_ui zintra_platform_qt Qt6::Test Qt6::Network)
 target_compile_definitions(test_save_window PRIVATE
     ZINTRA_RECORDING_SERVER="${zintra_recording_server}")

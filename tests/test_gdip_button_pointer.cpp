@@ -96,7 +96,7 @@ TEST_F(Pointer, ADoubleClickReachesTheButtonAsASecondPress) {
 TEST_F(Pointer, TheTipShowsItsTextTwoSecondsAfterThePointerComesToRestAndAPressHidesIt) {
     const QString text = QStringLiteral("Plays the <b>sound</b> & more");
     // Set up inactive: every entry makes a new tip, active all the same.
-    ASSERT_TRUE(gdip.SetTipText(text, platform::FALSE));
+    ASSERT_TRUE(gdip.SetTipText(text.toStdU16String(), platform::FALSE));
     ASSERT_NE(gdip.m_pTip, nullptr);
     EXPECT_EQ(gdip.m_pTip->GetDelayTime(platform::TTDT_INITIAL), 2000);
     EXPECT_EQ(gdip.m_pTip->GetDelayTime(platform::TTDT_AUTOPOP), 20000);
@@ -132,15 +132,15 @@ TEST_F(Pointer, NoTipWithoutText) {
 using TipText = ImageButtonTest;
 
 TEST_F(TipText, AnEmptyTextChangesNothing) {
-    EXPECT_FALSE(gdip.SetTipText(QString(), platform::TRUE));
+    EXPECT_FALSE(gdip.SetTipText(platform::CString(), platform::TRUE));
     EXPECT_EQ(gdip.m_pTip, nullptr);
-    EXPECT_TRUE(gdip.m_strTip.isEmpty());
+    EXPECT_TRUE(gdip.m_strTip.empty());
 
-    ASSERT_TRUE(gdip.SetTipText(QStringLiteral("first"), platform::TRUE));
+    ASSERT_TRUE(gdip.SetTipText(u"first", platform::TRUE));
     const platform::CToolTipCtrl* tip = gdip.m_pTip.get();
-    EXPECT_FALSE(gdip.SetTipText(QString(), platform::TRUE));
+    EXPECT_FALSE(gdip.SetTipText(platform::CString(), platform::TRUE));
     EXPECT_EQ(gdip.m_pTip.get(), tip);
-    EXPECT_EQ(gdip.m_strTip, QStringLiteral("first"));
+    EXPECT_EQ(gdip.m_strTip, u"first");
     platform::CString shown;
     ASSERT_TRUE(gdip.m_pTip->GetText(shown, &gdip, 1));
     EXPECT_EQ(QString::fromStdU16String(shown), QStringLiteral("first"));
@@ -149,10 +149,10 @@ TEST_F(TipText, AnEmptyTextChangesNothing) {
 TEST_F(TipText, TakesUpTo1024CharactersAndRefusesLongerLeavingTheLastOne) {
     const QString longest(1024, QChar(u'가'));
     const QString tooLong(1025, QChar(u'a'));
-    ASSERT_TRUE(gdip.SetTipText(longest, platform::TRUE));
-    EXPECT_EQ(gdip.m_strTip, longest);
-    EXPECT_FALSE(gdip.SetTipText(tooLong, platform::TRUE));
-    EXPECT_EQ(gdip.m_strTip, longest);
+    ASSERT_TRUE(gdip.SetTipText(longest.toStdU16String(), platform::TRUE));
+    EXPECT_EQ(QString::fromStdU16String(gdip.m_strTip), longest);
+    EXPECT_FALSE(gdip.SetTipText(tooLong.toStdU16String(), platform::TRUE));
+    EXPECT_EQ(QString::fromStdU16String(gdip.m_strTip), longest);
     platform::CString shown;
     ASSERT_TRUE(gdip.m_pTip->GetText(shown, &gdip, 1));
     EXPECT_EQ(QString::fromStdU16String(shown), longest);

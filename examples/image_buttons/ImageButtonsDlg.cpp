@@ -48,7 +48,7 @@ BOOL CImageButtonsDlg::OnInitDialog() {
 
     m_btnPlain.LoadMainImage(IDB_PLAIN);
     m_btnTip.LoadMainImage(IDB_TIP);
-    m_btnTip.SetTipText(QStringLiteral("This button has a tool tip."), TRUE);
+    m_btnTip.SetTipText(u"This button has a tool tip.", TRUE);
     m_btnToggle.LoadMainImage(IDB_TOGGLE);
     m_btnToggle.LoadAltImage(IDB_TOGGLE_ON);
     m_btnToggle.SetToggleMode(TRUE);
