@@ -7,6 +7,16 @@
   print_stdin_10000 zintra --print - of 10,000 addresses, against one --print of one address (the
                     cost of starting the program). Aim: under 20 us per address, that is a ratio
                     under 1 + 10,000 x 20 us / floor.
+  print_stdin_1000000
+                    the same with 1,000,000 addresses, into a pipe that is read as it is written.
+                    Aim: under 10 us per address; and the peak resident memory (VmHWM) no more
+                    than 2 MB above that of the 10,000: it reads and answers one line at a time.
+  save_40000_one_name
+                    zintra --save of 40,000 lines of one address, so one file name: the first is
+                    saved and every other one waits for it and then finds it saved; against
+                    40,000 addresses of small recordings under 40,000 names. Aim: no slower than
+                    the floor (1.0): a transfer's end costs the same however long the list
+                    waiting behind its name.
 
 Each prints one line: NAME: measure X, floor Y, ratio R (aim A).
 
@@ -17,6 +27,7 @@ tests' recording_server.py. --quick runs small sizes once, only to show that the
 """
 
 import os
+import resource
 import shutil
 import subprocess
 import sys
@@ -24,6 +35,9 @@ import tempfile
 import time
 
 PREFIX = "http://voice.example.com/voicereple/voice_linktag?vr=vr"
+
+
+PROXIES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY")
 
 
 def timed(command, **kwargs):
@@ -49,7 +63,7 @@ def bench_save(zintra, port, work, size, rounds):
     url = "http://127.0.0.1:%d/vr/bench/voice.mp3" % port
     address = PREFIX + "%2Fbench%2Fvoice.mp3"
     env = dict(os.environ)
-    for name in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+    for name in PROXIES:
         env.pop(name, None)
 
     if shutil.which("curl") is None:
@@ -69,21 +83,73 @@ def bench_save(zintra, port, work, size, rounds):
           % (name, best_zintra, best_curl, best_zintra / best_curl), flush=True)
 
 
-def bench_print(zintra, work, count, rounds):
-    listing = os.path.join(work, "addresses.txt")
+def timed_peak(command, stdin, expect_lines):
+    """Runs command with its output into a pipe read here; gives the time and the peak resident
+    memory in KB (the child's own, from wait4)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdin=stdin, stdout=subprocess.PIPE)
+    lines = 0
+    while True:
+        block = process.stdout.read(1 << 16)
+        if not block:
+            break
+        lines += block.count(b"\n")
+    _, status, usage = os.wait4(process.pid, 0)
+    elapsed = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0 or lines != expect_lines:
+        sys.exit("%s: status %d, %d lines of %d" % (command, process.returncode, lines,
+                                                  expect_lines))
+    return elapsed, usage.ru_maxrss
+
+
+def bench_print(zintra, work, count, rounds, per_line_aim, baseline_peak=None):
+    listing = os.path.join(work, "addresses-%d.txt" % count)
     with open(listing, "w", encoding="utf-8") as f:
         for i in range(count):
             f.write(PREFIX + "%%2Fdir%d%%2Fvoice%d.mp3\n" % (i % 97, i))
     one = PREFIX + "%2Fdir1%2Fvoice7.mp3"
     best_many = best_one = float("inf")
+    peak = 0
     for _ in range(rounds):
         with open(listing, "rb") as source:
-            best_many = min(best_many, timed([zintra, "--print", "-"], stdin=source,
-                                             stdout=subprocess.DEVNULL))
+            elapsed, rss = timed_peak([zintra, "--print", "-"], source, count)
+        best_many = min(best_many, elapsed)
+        peak = max(peak, rss)
         best_one = min(best_one, timed([zintra, "--print", one], stdout=subprocess.DEVNULL))
-    aim = 1 + count * 20e-6 / best_one
-    print("print_stdin_%d: measure %.1f ms, floor %.1f ms, ratio %.2f (aim %.2f)"
-          % (count, best_many * 1000, best_one * 1000, best_many / best_one, aim), flush=True)
+    os.remove(listing)
+    aim = 1 + count * per_line_aim / best_one
+    memory = ", peak memory %.1f MB" % (peak / 1024)
+    if baseline_peak is not None:
+        memory += " (%+.1f MB on %d lines)" % ((peak - baseline_peak) / 1024, 10000)
+    print("print_stdin_%d: measure %.1f ms (%.2f us a line), floor %.1f ms, ratio %.2f (aim %.2f)%s"
+          % (count, best_many * 1000, (best_many - best_one) / count * 1e6, best_one * 1000,
+             best_many / best_one, aim, memory), flush=True)
+    return peak
+
+
+def bench_one_name(zintra, work, count, env):
+    """40,000 lines of one address against 40,000 addresses, each once."""
+    folder = os.path.join(work, "names")
+    one = os.path.join(work, "one-name.txt")
+    many = os.path.join(work, "many-names.txt")
+    with open(one, "w", encoding="utf-8") as f:
+        f.write((PREFIX + "%2Fnames%2Fsame%2Fvoice.mp3\n") * count)
+    with open(many, "w", encoding="utf-8") as f:
+        for i in range(count):
+            f.write(PREFIX + "%%2Fnames%%2F%d%%2Fvoice%d.mp3\n" % (i % 97, i))
+    results = []
+    for listing in (one, many):
+        os.makedirs(folder)
+        with open(listing, "rb") as source:
+            results.append(timed([zintra, "--save", "--quiet", "--jobs", "8", "--output", folder,
+                                  "-"], stdin=source, stderr=subprocess.DEVNULL, env=env))
+        saved = len(os.listdir(folder))
+        if saved != (1 if listing == one else count):
+            sys.exit("zintra saved %d files from %s" % (saved, listing))
+        shutil.rmtree(folder)
+    print("save_%d_one_name: measure %.2f s, floor %.2f s, ratio %.2f (aim 1.00)"
+          % (count, results[0], results[1], results[0] / results[1]), flush=True)
 
 
 def main():
@@ -93,16 +159,20 @@ def main():
         sys.exit(__doc__)
     zintra, server, port = args[0], args[1], int(args[2])
     size, rounds, count = (5000000, 1, 1000) if quick else (100000000, 5, 10000)
+    big_count, name_count = (20000, 500) if quick else (1000000, 40000)
 
     work = tempfile.mkdtemp(prefix="bench_save-")
     root = os.path.join(work, "server")
     os.makedirs(root)
     with open(os.path.join(root, "rules.json"), "w", encoding="utf-8") as f:
-        f.write('{"/vr/bench/voice.mp3": {"size": %d}}' % size)
+        f.write('{"/vr/bench/voice.mp3": {"size": %d}, "/vr/names/": {"size": 100}}' % size)
     process = start_server(server, port, root)
     try:
         bench_save(zintra, port, work, size, rounds)
-        bench_print(zintra, work, count, rounds)
+        peak = bench_print(zintra, work, count, rounds, 20e-6)
+        bench_print(zintra, work, big_count, min(rounds, 3), 10e-6, peak)
+        env = {k: v for k, v in os.environ.items() if k not in PROXIES}
+        bench_one_name(zintra, work, name_count, env)
     finally:
         process.stdin.close()
         process.wait(timeout=10)
