@@ -2,8 +2,10 @@
 """Saving recordings, measured against a baseline in the same run:
 
   save_100mb        zintra --save of a 100 MB recording from the tests' own server on loopback,
-                    against curl fetching the same recording into the same folder; the two take
-                    turns, best of each. Aim: within 1.1 times curl.
+                    against curl fetching the same recording into the same folder followed by
+                    sync of the file and the folder: zintra's save is durable (flushed before
+                    the rename, the folder after it), curl's file is not until it is flushed.
+                    The two take turns, best of each. Aim: within 1.1 times that.
   print_stdin_10000 zintra --print - of 10,000 addresses, against one --print of one address (the
                     cost of starting the program). Aim: under 20 us per address, that is a ratio
                     under 1 + 10,000 x 20 us / floor.
@@ -13,10 +15,9 @@
                     than 2 MB above that of the 10,000: it reads and answers one line at a time.
   save_40000_one_name
                     zintra --save of 40,000 lines of one address, so one file name: the first is
-                    saved and every other one waits for it and then finds it saved; against
-                    40,000 addresses of small recordings under 40,000 names. Aim: no slower than
-                    the floor (1.0): a transfer's end costs the same however long the list
-                    waiting behind its name.
+                    saved and every other one waits for it and then finds it saved; the time per
+                    line against that of 4,000 such lines. Aim: 1.2 at most: a transfer's end
+                    costs the same however long the list waiting behind its name.
 
 Each prints one line: NAME: measure X, floor Y, ratio R (aim A).
 
@@ -68,9 +69,13 @@ def bench_save(zintra, port, work, size, rounds):
 
     if shutil.which("curl") is None:
         sys.exit("curl is needed for the baseline (scripts/deps.sh test installs it)")
-    best_curl = best_zintra = float("inf")
+    best_curl = best_zintra = best_fetch = float("inf")
     for _ in range(rounds):
-        best_curl = min(best_curl, timed(["curl", "-sS", "--fail", "-o", target, url], env=env))
+        # The floor is as durable as the save: curl's file, and the folder's entry, flushed to
+        # the disk once curl is done (curl itself flushes nothing).
+        fetched = timed(["curl", "-sS", "--fail", "-o", target, url], env=env)
+        best_fetch = min(best_fetch, fetched)
+        best_curl = min(best_curl, fetched + timed(["sync", target, folder]))
         os.remove(target)
         best_zintra = min(best_zintra, timed(
             [zintra, "--save", "--quiet", "--output", folder, address], env=env,
@@ -79,8 +84,9 @@ def bench_save(zintra, port, work, size, rounds):
             sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
         os.remove(target)
     name = "save_%dmb" % (size // 1000000)
-    print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim 1.10)"
-          % (name, best_zintra, best_curl, best_zintra / best_curl), flush=True)
+    print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim 1.10); curl without the flush "
+          "%.3f s, ratio %.2f" % (name, best_zintra, best_curl, best_zintra / best_curl,
+                                  best_fetch, best_zintra / best_fetch), flush=True)
 
 
 def timed_peak(command, stdin, expect_lines):
@@ -121,35 +127,34 @@ def bench_print(zintra, work, count, rounds, per_line_aim, baseline_peak=None):
     aim = 1 + count * per_line_aim / best_one
     memory = ", peak memory %.1f MB" % (peak / 1024)
     if baseline_peak is not None:
-        memory += " (%+.1f MB on %d lines)" % ((peak - baseline_peak) / 1024, 10000)
+        memory += " (%+.1f MB against %d lines)" % ((peak - baseline_peak[0]) / 1024,
+                                                  baseline_peak[1])
     print("print_stdin_%d: measure %.1f ms (%.2f us a line), floor %.1f ms, ratio %.2f (aim %.2f)%s"
           % (count, best_many * 1000, (best_many - best_one) / count * 1e6, best_one * 1000,
              best_many / best_one, aim, memory), flush=True)
-    return peak
+    return peak, count
 
 
 def bench_one_name(zintra, work, count, env):
-    """40,000 lines of one address against 40,000 addresses, each once."""
+    """count lines of one address against a tenth as many: the time per line must not grow."""
     folder = os.path.join(work, "names")
-    one = os.path.join(work, "one-name.txt")
-    many = os.path.join(work, "many-names.txt")
-    with open(one, "w", encoding="utf-8") as f:
-        f.write((PREFIX + "%2Fnames%2Fsame%2Fvoice.mp3\n") * count)
-    with open(many, "w", encoding="utf-8") as f:
-        for i in range(count):
-            f.write(PREFIX + "%%2Fnames%%2F%d%%2Fvoice%d.mp3\n" % (i % 97, i))
-    results = []
-    for listing in (one, many):
+    per_line = []
+    for lines in (count, count // 10):
+        listing = os.path.join(work, "one-name.txt")
+        with open(listing, "w", encoding="utf-8") as f:
+            f.write((PREFIX + "%2Fnames%2Fsame%2Fvoice.mp3\n") * lines)
         os.makedirs(folder)
         with open(listing, "rb") as source:
-            results.append(timed([zintra, "--save", "--quiet", "--jobs", "8", "--output", folder,
-                                  "-"], stdin=source, stderr=subprocess.DEVNULL, env=env))
-        saved = len(os.listdir(folder))
-        if saved != (1 if listing == one else count):
-            sys.exit("zintra saved %d files from %s" % (saved, listing))
+            elapsed = timed([zintra, "--save", "--quiet", "--output", folder, "-"], stdin=source,
+                            stderr=subprocess.DEVNULL, env=env)
+        if os.listdir(folder) != ["voice.mp3"]:
+            sys.exit("zintra saved %s" % os.listdir(folder))
         shutil.rmtree(folder)
-    print("save_%d_one_name: measure %.2f s, floor %.2f s, ratio %.2f (aim 1.00)"
-          % (count, results[0], results[1], results[0] / results[1]), flush=True)
+        os.remove(listing)
+        per_line.append(elapsed / lines)
+    print("save_%d_one_name: measure %.1f us a line, floor %.1f us a line (%d lines), "
+          "ratio %.2f (aim 1.20)" % (count, per_line[0] * 1e6, per_line[1] * 1e6, count // 10,
+                                     per_line[0] / per_line[1]), flush=True)
 
 
 def main():

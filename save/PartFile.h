@@ -29,7 +29,7 @@ NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::strin
 
 // Bytes written between two starts of the disk's writeback: the flush before the rename then
 // finds most of the recording on the disk already, instead of all of it in memory.
-inline constexpr std::int64_t kWritebackStep = std::int64_t{8} << 20;
+inline constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
 
 class PartFile {
 public:
