@@ -17,6 +17,28 @@ std::string PartName(const std::string& name) {
     return name + ".part";
 }
 
+// The attribute's value (empty when it has none), or the errno. An address may be longer than
+// any fixed buffer; the value may grow between the two calls, hence the loop.
+int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::string& value) {
+    value.resize(4096);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t n = calls.Fgetxattr(fd, name, value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return 0;
+        }
+        const ssize_t needed = errno == ERANGE ? calls.Fgetxattr(fd, name, nullptr, 0) : -1;
+        if (needed < 0) {
+            const int error = errno;
+            value.clear();
+            return error;
+        }
+        value.resize(static_cast<std::size_t>(needed) + 1);
+    }
+    value.clear();
+    return ERANGE;
+}
+
 }  // namespace
 
 std::string SystemErrorText(int error) {
@@ -170,16 +192,15 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
         }
         // Whose bytes these are must be known before they are added to: a failure to read the
         // attribute is not taken for its absence.
-        char kept[4096];
-        const ssize_t keptSize = calls_.Fgetxattr(fd, kOriginAttribute, kept, sizeof kept);
-        if (keptSize < 0 && errno != ENODATA && errno != ENOTSUP) {
-            const int error = errno;
+        std::string kept;
+        if (const int error = ReadAttribute(calls_, fd, kOriginAttribute, kept);
+            error != 0 && error != ENODATA && error != ENOTSUP) {
             Abandon(fd, part);
             return Failed(error);
         }
         fd_ = fd;
         unflushed_ = 0;
-        if (keptSize > 0 && std::string(kept, static_cast<std::size_t>(keptSize)) != origin) {
+        if (!kept.empty() && kept != origin) {
             calls_.Close(fd_);
             fd_ = -1;
             return Opened::kOtherOrigin;
@@ -202,9 +223,9 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
 }
 
 std::string PartFile::Attribute(const char* name) const {
-    char value[4096];
-    const ssize_t n = calls_.Fgetxattr(fd_, name, value, sizeof value);
-    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+    std::string value;
+    ReadAttribute(calls_, fd_, name, value);
+    return value;
 }
 
 KeptPart PartFile::Kept() const {
