@@ -1,8 +1,11 @@
 #include "app/AddressLines.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
@@ -18,28 +21,44 @@ constexpr std::size_t kLongLine = 1024 * 1024;
 
 }  // namespace
 
-AddressLineReader::AddressLineReader(std::FILE* stream) : stream_(stream), chunk_(kChunk, '\n') {}
+AddressLineReader::AddressLineReader(std::FILE* stream, std::function<void()> beforeRead)
+    : fd_(::fileno(stream)), beforeRead_(std::move(beforeRead)), block_(kChunk) {}
 
 bool AddressLineReader::ReadLine() {
     line_.clear();
-    // fgets hands a line over as soon as its line end has come: a block read would wait for a
-    // whole buffer from a pipe that is written a line at a time. It does not say how much it
-    // wrote, and a line may hold NUL bytes; but the chunk holds line feeds wherever it did not
-    // write, so the first line feed is either the line's own, followed by the NUL fgets ends
-    // with, or the first one it left, right after that NUL.
-    char* const chunk = chunk_.data();
-    while (std::fgets(chunk, static_cast<int>(kChunk), stream_) != nullptr) {
-        const auto* feed = static_cast<const char*>(std::memchr(chunk, '\n', kChunk));
-        const std::size_t at = feed != nullptr ? static_cast<std::size_t>(feed - chunk) : kChunk;
-        const bool ended = at + 1 < kChunk && chunk[at + 1] == '\0';
-        const std::size_t length = ended ? at : (feed != nullptr ? at - 1 : kChunk - 1);
-        line_.append(chunk, length);
-        std::memset(chunk, '\n', std::min(kChunk, length + 2));
-        if (ended) {
-            return true;
+    for (;;) {
+        if (begin_ < end_) {
+            // A line may hold NUL bytes: it ends at its line feed and nowhere else.
+            const char* const start = block_.data() + begin_;
+            const std::size_t left = end_ - begin_;
+            if (const void* feed = std::memchr(start, '\n', left)) {
+                const auto length =
+                    static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+                line_.append(start, length);
+                begin_ += length + 1;
+                return true;
+            }
+            line_.append(start, left);
+            begin_ = end_ = 0;
+        }
+        if (ended_) {
+            return !line_.empty();
+        }
+        if (beforeRead_) {
+            beforeRead_();
+        }
+        // Whatever has arrived, up to a block: a pipe written a line at a time gives a line.
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_, block_.data(), block_.size());
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            ended_ = true;
+        } else {
+            begin_ = 0;
+            end_ = static_cast<std::size_t>(got);
         }
     }
-    return !line_.empty();
 }
 
 std::optional<AddressLine> AddressLineReader::Next() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,11 +19,15 @@ struct AddressLine {
 
 // Gives the lines one at a time, each as soon as its line end (or the end of the stream) has
 // arrived, so that an answer can go out before the next line is written; only the line at hand
-// is held. Skips the lines that are empty, hold only spaces and tabs, or start with "#". The
-// bytes are read as UTF-8.
+// and one block of input are held. Skips the lines that are empty, hold only spaces and tabs, or
+// start with "#". The bytes are read as UTF-8. The stream is read through its descriptor, in
+// blocks of what has arrived: nothing of it may have been read through the stream before.
 class AddressLineReader {
 public:
-    explicit AddressLineReader(std::FILE* stream);
+    // beforeRead is called before each read from the stream, which may wait for input: the
+    // moment to send on the answers given so far, and not before, so that a long list read from
+    // a file does not cost a write per line while a line fed at a time is answered at once.
+    explicit AddressLineReader(std::FILE* stream, std::function<void()> beforeRead = nullptr);
 
     // The next address line; nothing at the end of the stream.
     std::optional<AddressLine> Next();
@@ -30,8 +35,12 @@ public:
 private:
     bool ReadLine();  // into line_; false at the end of the stream
 
-    std::FILE* stream_;
-    std::vector<char> chunk_;  // line feeds wherever fgets has not just written
+    int fd_;
+    std::function<void()> beforeRead_;
+    std::vector<char> block_;
+    std::size_t begin_ = 0;  // what is left of the block: [begin_, end_)
+    std::size_t end_ = 0;
+    bool ended_ = false;
     std::string line_;
     int number_ = 0;
 };

@@ -1,8 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -116,15 +119,16 @@ int ExitStatusOf(DownloadOutcome outcome) {
     return kExitDone;
 }
 
-// line: where the address stands on standard input, for --print -; 0 for an argument. A bad
-// line still gives its output line, an empty one, so that output lines match input lines. The
-// address is taken over and let go as soon as it has served: a very long line is held at most
-// twice at a time.
-int PrintMediaAddress(const std::string& program, Text address, int line = 0) {
+// The answer to one address: its printed line, or for a bad one its message on standard error
+// and, with line (where the address stands on standard input; 0 for an argument), an empty line, so
+// that output lines match input lines. The address is taken over and let go as soon as it has
+// served: a very long line is held at most twice at a time.
+int AnswerAddress(const std::string& program, Text address, int line, std::string& printed) {
+    printed.clear();
     if (const std::optional<Text> problem = AddressProblem(address)) {
         ShowError(program, (line > 0 ? LinePlace(line) : Text()) + *problem);
-        if (line > 0 && WriteOutput(program, "\n") == kExitOutputError) {
-            return kExitOutputError;
+        if (line > 0) {
+            printed = "\n";
         }
         return kExitBadAddress;
     }
@@ -132,23 +136,52 @@ int PrintMediaAddress(const std::string& program, Text address, int line = 0) {
     Text().swap(address);
     std::string bytes = WideToUtf8(media);
     Text().swap(media);
-    const std::string printed = PrintedAddressLine(bytes);
-    std::string().swap(bytes);
+    printed = PrintedAddressLine(bytes);
+    return kExitDone;
+}
+
+// --print ADDRESS.
+int PrintMediaAddress(const std::string& program, Text address) {
+    std::string printed;
+    const int status = AnswerAddress(program, std::move(address), 0, printed);
+    if (printed.empty()) {
+        return status;
+    }
     return WriteOutput(program, printed);
 }
 
-// --print -: one output line for every address line of standard input, in order, each written
-// before the next line is read, so that a script feeding a pipe gets its answers as it goes.
+// --print -: one output line for every address line of standard input, in order. The answers
+// are sent on whenever the next line is not there yet, before waiting for it: a script that
+// feeds a pipe a line at a time gets each answer before it writes the next line, and a long
+// list costs one write per buffer, not one per line.
 int PrintMediaAddresses(const std::string& program) {
     int status = kExitDone;
-    AddressLineReader reader(stdin);
-    while (std::optional<AddressLine> line = reader.Next()) {
-        const int lineStatus = PrintMediaAddress(program, std::move(line->text), line->number);
+    int outputError = 0;
+    const auto sendOn = [&outputError] {
+        if (outputError == 0 && std::fflush(stdout) != 0) {
+            outputError = errno != 0 ? errno : EIO;
+        }
+    };
+    AddressLineReader reader(stdin, sendOn);
+    std::string printed;
+    while (outputError == 0) {
+        std::optional<AddressLine> line = reader.Next();
+        if (!line) {
+            sendOn();
+            break;
+        }
+        const int lineStatus = AnswerAddress(program, std::move(line->text), line->number, printed);
         line.reset();
-        if (lineStatus == kExitOutputError) {
-            return kExitOutputError;
+        errno = 0;
+        if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size()) {
+            outputError = errno != 0 ? errno : EIO;
         }
         status = lineStatus != kExitDone ? lineStatus : status;
+    }
+    if (outputError != 0) {
+        ShowError(program,
+                  std::string("표준 출력에 쓰지 못했습니다.\n이유: ") + std::strerror(outputError));
+        return kExitOutputError;
     }
     return status;
 }

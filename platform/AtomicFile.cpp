@@ -97,6 +97,9 @@ int FileCalls::Ftruncate(int fd, off_t length) {
 int FileCalls::Fstatvfs(int fd, struct statvfs* info) {
     return ::fstatvfs(fd, info);
 }
+int FileCalls::SyncRange(int fd, off_t offset, off_t size) {
+    return ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
 int FileCalls::RenameAt2(int directory, const char* from, const char* to, unsigned flags) {
     return ::renameat2(directory, from, directory, to, flags);
 }

@@ -57,6 +57,9 @@ public:
     virtual int Flock(int fd, int operation);
     virtual int Ftruncate(int fd, off_t length);
     virtual int Fstatvfs(int fd, struct statvfs* info);
+    // Starts writing the file's dirty pages in [offset, offset + size) to the disk (size 0: to
+    // its end) without waiting for them, so that a flush later has little left to do.
+    virtual int SyncRange(int fd, off_t offset, off_t size);
     virtual int RenameAt2(int directory, const char* from, const char* to, unsigned flags);
     virtual int LinkAt(int directory, const char* from, const char* to);
     virtual ssize_t Fgetxattr(int fd, const char* name, void* value, size_t size);

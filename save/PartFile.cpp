@@ -17,6 +17,28 @@ std::string PartName(const std::string& name) {
     return name + ".part";
 }
 
+// The attribute's value (empty when it has none), or the errno. An address may be longer than
+// any fixed buffer; the value may grow between the two calls, hence the loop.
+int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::string& value) {
+    value.resize(4096);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t n = calls.Fgetxattr(fd, name, value.data(), value.size());
+        if (n >= 0) {
+            value.resize(static_cast<std::size_t>(n));
+            return 0;
+        }
+        const ssize_t needed = errno == ERANGE ? calls.Fgetxattr(fd, name, nullptr, 0) : -1;
+        if (needed < 0) {
+            const int error = errno;
+            value.clear();
+            return error;
+        }
+        value.resize(static_cast<std::size_t>(needed) + 1);
+    }
+    value.clear();
+    return ERANGE;
+}
+
 }  // namespace
 
 std::string SystemErrorText(int error) {
@@ -59,7 +81,8 @@ NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::strin
     return use;
 }
 
-PartFile::PartFile(platform::FileCalls& calls) : calls_(calls) {}
+PartFile::PartFile(platform::FileCalls& calls, std::int64_t writebackStep)
+    : calls_(calls), writebackStep_(writebackStep) {}
 
 PartFile::~PartFile() {
     if (fd_ >= 0) {
@@ -75,6 +98,23 @@ PartFile::Opened PartFile::Failed(int error) {
 bool PartFile::Fail(int error) {
     error_ = error;
     return false;
+}
+
+void PartFile::Abandon(int fd, const std::string& part) {
+    // The lock tells ours from another transfer's that has just made the file; the name is
+    // checked after it, as in Open. Every failure here leaves the file alone: an empty part
+    // file costs a later run nothing.
+    const int error = errno;
+    struct stat info {};
+    struct stat named {};
+    if (calls_.Flock(fd, LOCK_EX | LOCK_NB) == 0 && calls_.FstatRaw(fd, &info) == 0 &&
+        S_ISREG(info.st_mode) && info.st_size == 0 &&
+        calls_.FstatAtRaw(directory_, part.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_ino == info.st_ino && named.st_dev == info.st_dev) {
+        calls_.UnlinkAt(directory_, part.c_str());
+    }
+    calls_.Close(fd);
+    errno = error;
 }
 
 PartFile::Opened PartFile::Open(int directory, const std::string& path, const std::string& name,
@@ -111,7 +151,7 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
         struct stat info {};
         if (calls_.FstatRaw(fd, &info) != 0) {
             const int error = errno;
-            calls_.Close(fd);
+            Abandon(fd, part);
             return Failed(error);
         }
         if (!S_ISREG(info.st_mode)) {
@@ -121,28 +161,45 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
         const int flags = calls_.Fcntl(fd, F_GETFL, 0);
         if (flags < 0 || calls_.Fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
             const int error = errno;
-            calls_.Close(fd);
+            Abandon(fd, part);
             return Failed(error);
         }
         if (calls_.Flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            calls_.Close(fd);
             if (error == EWOULDBLOCK) {
+                calls_.Close(fd);
                 error_ = error;
                 return Opened::kBusy;
             }
+            Abandon(fd, part);
             return Failed(error);
         }
         // The transfer that held the lock may have given the file its final name meanwhile: the
         // lock is good only on the file that still carries the partial name.
         struct stat named {};
-        if (calls_.FstatAtRaw(directory, part.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-            named.st_ino != info.st_ino || named.st_dev != info.st_dev) {
+        if (calls_.FstatAtRaw(directory, part.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error == ENOENT) {
+                calls_.Close(fd);
+                continue;
+            }
+            Abandon(fd, part);
+            return Failed(error);
+        }
+        if (named.st_ino != info.st_ino || named.st_dev != info.st_dev) {
             calls_.Close(fd);
             continue;
         }
+        // Whose bytes these are must be known before they are added to: a failure to read the
+        // attribute is not taken for its absence.
+        std::string kept;
+        if (const int error = ReadAttribute(calls_, fd, kOriginAttribute, kept);
+            error != 0 && error != ENODATA && error != ENOTSUP) {
+            Abandon(fd, part);
+            return Failed(error);
+        }
         fd_ = fd;
-        const std::string kept = Attribute(kOriginAttribute);
+        unflushed_ = 0;
         if (!kept.empty() && kept != origin) {
             calls_.Close(fd_);
             fd_ = -1;
@@ -166,9 +223,9 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
 }
 
 std::string PartFile::Attribute(const char* name) const {
-    char value[4096];
-    const ssize_t n = calls_.Fgetxattr(fd_, name, value, sizeof value);
-    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+    std::string value;
+    ReadAttribute(calls_, fd_, name, value);
+    return value;
 }
 
 KeptPart PartFile::Kept() const {
@@ -232,14 +289,32 @@ bool PartFile::Write(const char* data, std::size_t size) {
             }
             return Fail(errno);
         }
+        if (written == 0) {
+            return Fail(EIO);  // a file that takes nothing would keep us here for ever
+        }
         data += written;
         size -= static_cast<std::size_t>(written);
+        unflushed_ += written;
+    }
+    if (unflushed_ >= writebackStep_) {
+        // Only a hint: what it cannot start now, the flush before the rename does, and reports.
+        calls_.SyncRange(fd_, 0, 0);
+        unflushed_ = 0;
     }
     return true;
 }
 
 bool PartFile::MoveTo(std::int64_t size, bool replace) {
-    if (Size() != size) {
+    struct stat info {};
+    if (fd_ < 0) {
+        return Fail(EBADF);
+    }
+    if (calls_.FstatRaw(fd_, &info) != 0) {
+        return Fail(errno);
+    }
+    // Only the bytes that were counted in: a file that is shorter or longer (cut or added to
+    // by someone else meanwhile) never gets the name.
+    if (info.st_size != size) {
         return Fail(EIO);
     }
     // On the disk before it has its name: a crash never leaves a short file under it.

@@ -27,9 +27,14 @@ struct NameInUse {
 // that is not a plain file (opening a pipe would wait for a writer).
 NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::string& name);
 
+// Bytes written between two starts of the disk's writeback: the flush before the rename then
+// finds most of the recording on the disk already, instead of all of it in memory.
+inline constexpr std::int64_t kWritebackStep = std::int64_t{1} << 20;
+
 class PartFile {
 public:
-    explicit PartFile(platform::FileCalls& calls = platform::SystemFileCalls());
+    explicit PartFile(platform::FileCalls& calls = platform::SystemFileCalls(),
+                      std::int64_t writebackStep = kWritebackStep);
     ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -72,6 +77,9 @@ public:
 private:
     bool Fail(int error);
     Opened Failed(int error);
+    // Closes a descriptor that Open will not keep; the file goes too when this open may well
+    // have made it: still empty, still under the partial name, and not locked by anyone.
+    void Abandon(int fd, const std::string& part);
     std::string Attribute(const char* name) const;
 
     platform::FileCalls& calls_;
@@ -80,6 +88,8 @@ private:
     std::string path_;
     int fd_ = -1;
     int error_ = 0;
+    std::int64_t writebackStep_;
+    std::int64_t unflushed_ = 0;  // bytes written since the writeback was last started
 };
 
 // The system's wording of an errno value.

@@ -7,6 +7,9 @@ include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp
     LIBS zintra_save GTest::gtest_main)
 
+# The part file under a failure of each file call it makes, on a scratch folder: no toolkit.
+zintra_test(test_part_file SOURCES test_part_file.cpp LIBS zintra_save_transfer GTest::gtest_main)
+
 set(zintra_recording_server ${CMAKE_CURRENT_SOURCE_DIR}/save/recording_server.py)
 
 zintra_test(test_save SOURCES test_save.cpp SaveFixture.cpp qt_gtest_main.cpp

@@ -1,0 +1,346 @@
+// The part file a recording is written to, met by a failure of each file call it makes: the
+// failure reaches the caller with its errno, nothing gets the final name, the partial file stays
+// when it holds something (and goes when it holds nothing), no descriptor is left open and no
+// lock is left held. And what must be refused at once: pipes under either name, a link under the
+// partial name, a partial file locked by another transfer, a file whose size is not the count.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FaultyFileCalls.h"
+#include "save/PartFile.h"
+
+namespace zintra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kName = "voice.mp3";
+const std::string kPart = "voice.mp3.part";
+const std::string kOrigin = "http://127.0.0.1/vr/dir1/voice.mp3";
+constexpr std::size_t kChunk = 4096;
+constexpr int kChunks = 3;
+constexpr std::int64_t kSize = kChunk * kChunks;
+
+int OpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+std::string Recording() {
+    std::string bytes(kSize, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    }
+    return bytes;
+}
+
+std::optional<std::string> Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether anyone still holds the file's lock.
+bool Locked(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+class PartFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zintra-part-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+
+    fs::path dir_;
+};
+
+// Where a run of the part file stopped.
+enum class Stage { kOpen, kWrite, kMove, kSaved };
+
+struct PartRun {
+    Stage stage = Stage::kOpen;
+    PartFile::Opened opened = PartFile::Opened::kFailed;
+    int error = 0;
+};
+
+// One transfer's use of the part file, as a fetch makes it: open and lock, look at what is kept,
+// keep the validator and length, the free space, the bytes in pieces, the final name; closed
+// (kept for a later run) after a failure.
+PartRun SaveThrough(platform::FileCalls& calls, const fs::path& dir, bool fresh) {
+    PartRun run;
+    const platform::DirectoryHandle folder(dir.c_str());
+    if (!folder.valid()) {
+        run.error = folder.error();
+        return run;
+    }
+    PartFile part(calls, kChunk);
+    run.opened = part.Open(folder.fd(), (dir / kPart).string(), kName, kOrigin, fresh);
+    if (run.opened != PartFile::Opened::kOpened) {
+        run.error = part.Error();
+        return run;
+    }
+    (void)part.Kept();
+    part.Keep("\"v1\"", kSize);
+    (void)part.FreeSpace();
+    const std::string bytes = Recording();
+    run.stage = Stage::kWrite;
+    for (int i = 0; i < kChunks; ++i) {
+        if (!part.Write(bytes.data() + i * kChunk, kChunk)) {
+            run.error = part.Error();
+            part.Close();
+            return run;
+        }
+    }
+    run.stage = Stage::kMove;
+    if (!part.MoveTo(kSize, false)) {
+        run.error = part.Error();
+        part.Close();
+        return run;
+    }
+    run.stage = Stage::kSaved;
+    return run;
+}
+
+struct FaultCase {
+    const char* what;
+    std::vector<FileFault> faults;
+    Stage stage;           // where the run stops
+    int error;             // the errno it reports (0: saved)
+    std::int64_t left;     // bytes in NAME.part afterwards; -1: none there
+    bool earlier = false;  // an earlier run left bytes in NAME.part, and this one starts afresh
+};
+
+TEST_F(PartFileTest, EachFailingCallReachesTheCallerAndLeavesNoNameNoDescriptorNoLock) {
+    const FaultCase cases[] = {
+        {"the part file cannot be made", {{FileCall::OpenAt, EACCES}}, Stage::kOpen, EACCES, -1},
+        {"its status cannot be read", {{FileCall::FstatRaw, EIO}}, Stage::kOpen, EIO, -1},
+        {"it cannot be made blocking", {{FileCall::Fcntl, EBADF, 2}}, Stage::kOpen, EBADF, -1},
+        {"its lock fails", {{FileCall::Flock, ENOLCK}}, Stage::kOpen, ENOLCK, -1},
+        {"its name cannot be checked after the lock",
+         {{FileCall::FstatAtRaw, EIO}},
+         Stage::kOpen,
+         EIO,
+         -1},
+        {"whose bytes it holds cannot be read",
+         {{FileCall::Fgetxattr, EIO}},
+         Stage::kOpen,
+         EIO,
+         -1},
+        {"an earlier run's bytes cannot be dropped",
+         {{FileCall::Ftruncate, EIO}},
+         Stage::kOpen,
+         EIO,
+         5,
+         true},
+        {"the disk fills up", {{FileCall::Write, ENOSPC, 2}}, Stage::kWrite, ENOSPC, kChunk},
+        {"the first piece is too large", {{FileCall::Write, EFBIG}}, Stage::kWrite, EFBIG, -1},
+        {"a write says it wrote what it did not",
+         {{FileCall::Write, 0, 2, false, true}},
+         Stage::kMove,
+         EIO,
+         2 * kChunk},
+        {"the size cannot be read before the rename",
+         {{FileCall::FstatRaw, EACCES, 3}},
+         Stage::kMove,
+         EACCES,
+         kSize},
+        {"the flush to the disk", {{FileCall::Fsync, EIO}}, Stage::kMove, EIO, kSize},
+        {"the rename", {{FileCall::RenameAt2, EIO}}, Stage::kMove, EIO, kSize},
+        {"no rename that refuses to replace, and no hard link either",
+         {{FileCall::RenameAt2, EINVAL}, {FileCall::LinkAt, EPERM}},
+         Stage::kMove,
+         EPERM,
+         kSize},
+        // Faults the save lives through.
+        {"a file system without attributes",
+         {{FileCall::Fsetxattr, ENOTSUP, 1, true},
+          {FileCall::Fgetxattr, ENOTSUP, 1, true},
+          {FileCall::Fremovexattr, ENOTSUP, 1, true}},
+         Stage::kSaved,
+         0,
+         -1},
+        {"the free space unknown", {{FileCall::Fstatvfs, ENOSYS}}, Stage::kSaved, 0, -1},
+        {"the writeback cannot be started early",
+         {{FileCall::SyncRange, ENOSYS, 1, true}},
+         Stage::kSaved,
+         0,
+         -1},
+        {"no rename that refuses to replace: a hard link instead",
+         {{FileCall::RenameAt2, EINVAL}},
+         Stage::kSaved,
+         0,
+         -1},
+        {"the folder's flush, after the rename", {{FileCall::Fsync, EIO, 2}}, Stage::kSaved, 0, -1},
+    };
+    const std::string bytes = Recording();
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.earlier) {
+            std::ofstream(Path(kPart), std::ios::binary) << "early";
+        }
+        FaultyFileCalls calls(c.faults);
+        const int before = OpenDescriptors();
+        const PartRun run = SaveThrough(calls, dir_, c.earlier);
+        EXPECT_EQ(OpenDescriptors(), before);
+        EXPECT_EQ(run.stage, c.stage);
+        EXPECT_EQ(run.error, c.error) << std::strerror(run.error);
+        if (c.stage == Stage::kOpen) {
+            EXPECT_EQ(run.opened, PartFile::Opened::kFailed);
+        }
+        if (c.stage == Stage::kSaved) {
+            EXPECT_EQ(Contents(Path(kName)), bytes);
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Path(kName))));
+        }
+        if (c.left < 0) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Path(kPart))));
+        } else {
+            ASSERT_TRUE(fs::exists(Path(kPart)));
+            EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(Path(kPart))), c.left);
+            EXPECT_FALSE(Locked(Path(kPart)));
+        }
+        if (c.stage == Stage::kSaved) {
+            EXPECT_FALSE(Locked(Path(kName)));
+        }
+        std::error_code ignored;
+        fs::remove(Path(kName), ignored);
+        fs::remove(Path(kPart), ignored);
+    }
+}
+
+// The writeback is started as the bytes come, not left all to the flush.
+TEST_F(PartFileTest, StartsTheWritebackEveryStep) {
+    FaultyFileCalls calls;
+    const PartRun run = SaveThrough(calls, dir_, false);
+    EXPECT_EQ(run.stage, Stage::kSaved);
+    EXPECT_EQ(calls.Count(FileCall::SyncRange), kChunks);
+}
+
+// A pipe is refused at once, without waiting for a reader or a writer, under either name; so is
+// a link under the partial name, whose target stays as it was.
+TEST_F(PartFileTest, RefusesPipesAndLinksAtOnce) {
+    ASSERT_EQ(::mkfifo(Path(kPart).c_str(), 0644), 0);
+    const int before = OpenDescriptors();
+    {
+        const platform::DirectoryHandle folder(dir_.c_str());
+        PartFile part;
+        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, false),
+                  PartFile::Opened::kNotAFile);
+        // With a reader there, the open itself succeeds: the file's type refuses it.
+        const int reader = ::open(Path(kPart).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true),
+                  PartFile::Opened::kNotAFile);
+        ::close(reader);
+        EXPECT_FALSE(part.IsOpen());
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_TRUE(fs::is_fifo(Path(kPart)));
+    ASSERT_TRUE(fs::remove(Path(kPart)));
+
+    // Under the final name: seen for what it is without being opened, and never replaced.
+    ASSERT_EQ(::mkfifo(Path(kName).c_str(), 0644), 0);
+    {
+        const platform::DirectoryHandle folder(dir_.c_str());
+        EXPECT_EQ(LookAtName(platform::SystemFileCalls(), folder.fd(), kName).kind,
+                  NameInUse::kOther);
+    }
+    FaultyFileCalls calls;
+    const PartRun run = SaveThrough(calls, dir_, false);
+    EXPECT_EQ(run.stage, Stage::kMove);
+    EXPECT_EQ(run.error, EEXIST);
+    EXPECT_TRUE(fs::is_fifo(Path(kName)));
+    EXPECT_EQ(fs::file_size(Path(kPart)), static_cast<std::uintmax_t>(kSize));
+    EXPECT_EQ(OpenDescriptors(), before);
+    ASSERT_TRUE(fs::remove(Path(kName)));
+    ASSERT_TRUE(fs::remove(Path(kPart)));
+
+    const fs::path elsewhere = Path("elsewhere");
+    std::ofstream(elsewhere) << "not ours";
+    fs::create_symlink(elsewhere, Path(kPart));
+    const PartRun linked = SaveThrough(calls, dir_, true);
+    EXPECT_EQ(linked.stage, Stage::kOpen);
+    EXPECT_EQ(linked.error, ELOOP);
+    EXPECT_EQ(Contents(elsewhere), "not ours");
+    EXPECT_TRUE(fs::is_symlink(Path(kPart)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path(kName))));
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A partial file locked through another open file description (another transfer, in this
+// process or another) is another save under way; once it is let go, it is taken up.
+TEST_F(PartFileTest, ALockHeldElsewhereIsAnotherSaveUnderWay) {
+    const int first = ::open(Path(kPart).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(first, 0);
+    ASSERT_EQ(::write(first, "early", 5), 5);
+    const int second = ::open(Path(kPart).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(second, 0);
+    ASSERT_EQ(::flock(first, LOCK_EX | LOCK_NB), 0);
+    const int before = OpenDescriptors();
+    {
+        const platform::DirectoryHandle folder(dir_.c_str());
+        PartFile part;
+        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true),
+                  PartFile::Opened::kBusy);
+        EXPECT_FALSE(part.IsOpen());
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(Contents(Path(kPart)), "early");  // not emptied, though asked for a fresh start
+    ::close(first);
+    FaultyFileCalls calls;
+    EXPECT_EQ(SaveThrough(calls, dir_, true).stage, Stage::kSaved);
+    EXPECT_EQ(Contents(Path(kName)), Recording());
+    ::close(second);
+}
+
+// The name is given only to a file exactly as long as the bytes counted in: one cut short
+// behind the transfer's back stays partial.
+TEST_F(PartFileTest, MovesOnlyAFileAsLongAsTheCount) {
+    const platform::DirectoryHandle folder(dir_.c_str());
+    PartFile part;
+    ASSERT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true), PartFile::Opened::kOpened);
+    const std::string bytes = Recording();
+    ASSERT_TRUE(part.Write(bytes.data(), bytes.size()));
+    ASSERT_EQ(::truncate(Path(kPart).c_str(), kSize - 1), 0);
+    EXPECT_FALSE(part.MoveTo(kSize, false));
+    EXPECT_EQ(part.Error(), EIO);
+    EXPECT_FALSE(fs::exists(Path(kName)));
+    EXPECT_TRUE(part.IsOpen());  // still held, for the caller to close or remove
+    part.Close();
+    EXPECT_EQ(fs::file_size(Path(kPart)), static_cast<std::uintmax_t>(kSize - 1));
+}
+
+}  // namespace
+}  // namespace zintra::testing
