@@ -240,6 +240,7 @@ void RecordingFetch::Take(const TransferStep& step) {
             pause_.Start(step.pause);
             return;
         case StepKind::kRedirect:
+        case StepKind::kAskRest:
             Send();
             return;
         case StepKind::kFail:

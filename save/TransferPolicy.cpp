@@ -175,6 +175,20 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
     step.kind = StepKind::kWrite;
     const std::string validator = ValidatorOf(answer.headers);
     std::int64_t freed = 0;  // what emptying the file gives back
+    if (answer.status == 200 && askingRest_ && received_ > 0 &&
+        (answerLength_ < 0 || answerLength_ == received_) &&
+        (validator.empty() || validator == validator_)) {
+        // A server that takes no ranges sends the whole again: of the same length, what is held
+        // is all of it; of no stated length, this answer can tell no more than the last one did.
+        askingRest_ = false;
+        total_ = received_;
+        pending_ = {};
+        pending_.kind = StepKind::kComplete;
+        phase_ = Phase::kDiscarding;
+        step.kind = StepKind::kDiscard;
+        return step;
+    }
+    askingRest_ = false;
     if (answer.status == 200) {
         freed = received_;
         // The whole recording from its first byte: a server that takes no ranges, or a
@@ -256,10 +270,13 @@ TransferStep TransferPolicy::OtherAnswer(const TransferAnswer& answer) {
     } else if (status == 416 && askedFrom_ > 0) {
         const std::int64_t length =
             UnsatisfiedLength(Header(answer.headers, "Content-Range").value_or(""));
-        if (length == received_ && (total_ < 0 || total_ == length)) {
+        // Asked for what follows a body whose length nobody gave, a server that states no
+        // length says no more than that nothing follows.
+        if ((length == received_ || (length < 0 && askingRest_)) &&
+            (total_ < 0 || total_ == received_)) {
             // The part file holds the whole recording already: an earlier transfer got all of
             // it but never gave it its name.
-            total_ = length;
+            total_ = received_;
             pending_ = {};
             pending_.kind = StepKind::kComplete;
         } else {
@@ -357,6 +374,16 @@ TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
     }
     TransferStep step;
     step.kind = StepKind::kComplete;
+    if (total_ < 0) {
+        // Nothing stated the length, and the network cannot always tell a body that ended from
+        // one whose connection closed half-way (an HTTP library may report a chunked body cut
+        // short as whole): the server, asked for what follows, says which.
+        if (answerBytes_ == 0) {
+            return Retry("서버가 빈 부분을 보냈습니다", false);
+        }
+        askingRest_ = true;
+        step.kind = StepKind::kAskRest;
+    }
     return Done(step);
 }
 
@@ -422,8 +449,10 @@ TransferStep TransferPolicy::Done(TransferStep step) {
     if (step.kind == StepKind::kRedirect) {
         current_ = step.url;
     }
-    phase_ = step.kind == StepKind::kRedirect || step.kind == StepKind::kRetry ? Phase::kIdle
-                                                                               : Phase::kDone;
+    phase_ = step.kind == StepKind::kRedirect || step.kind == StepKind::kRetry ||
+                     step.kind == StepKind::kAskRest
+                 ? Phase::kIdle
+                 : Phase::kDone;
     return step;
 }
 

@@ -55,6 +55,8 @@ enum class StepKind {
                 // and kDiscardDeadline at most; the decision comes with its end
     kRetry,     // a failed try: ask again after pause (the file emptied first, with truncate)
     kRedirect,  // ask for url at once
+    kAskRest,   // ask at once for what follows the bytes held: a body whose length nobody gave
+                // may have been cut short by a closed connection that looked like its end
     kFail,      // give up (removing the part file, with removePart)
     kComplete,  // the part file holds the whole recording
 };
@@ -78,8 +80,8 @@ struct TransferStep {
     bool removePart = false;
 
     bool Ends() const {
-        return kind == StepKind::kRetry || kind == StepKind::kRedirect || kind == StepKind::kFail ||
-               kind == StepKind::kComplete;
+        return kind == StepKind::kRetry || kind == StepKind::kRedirect ||
+               kind == StepKind::kAskRest || kind == StepKind::kFail || kind == StepKind::kComplete;
     }
 };
 
@@ -133,6 +135,7 @@ private:
     std::int64_t answerBytes_ = 0;    // and what came of it (of the recording or dropped)
     TransferStep pending_;            // the decision on an answer whose body is dropped
     std::string contradiction_;       // why the transfer last started from zero
+    bool askingRest_ = false;         // the request under way asks whether anything follows
 };
 
 // "서버가 HTTP 404 Not Found(으)로 답했습니다"

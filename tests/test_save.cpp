@@ -366,17 +366,21 @@ const TransferCase kTransfers[] = {
      .errHas = {"저장 1, 건너뜀 1, 실패 0"},
      .ranges = QStringList{QString()}},
     {.name = "ChunkedRecordingIsSaved",
+     // Without a length, the end of the body is confirmed by asking for what follows it.
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"chunked"})}},
      .args = SaveArgs({kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString()}},
+     .ranges = QStringList{QString(), QStringLiteral("bytes=300000-")}},
     {.name = "BrokenChunksAreAFailedTry",
+     // Qt reports the cut either as an error or, when the closed connection is seen first, as
+     // the body's end (and may then send the request once more by itself): either way the rest
+     // is asked for.
      .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"chunked-broken", "ok"})}},
      .args = SaveArgs({kGood}),
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString(), QStringLiteral(R"((bytes=[1-9]\d*-)?)")}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
     {.name = "InterimAnswerIsPassedOver",
      // Qt takes an interim answer for the whole one: the connection goes and the request is
      // made again, so that the answer behind it is never read as the answer to another.
