@@ -59,22 +59,18 @@ for entry in "${cases[@]}"; do
     fi
 done
 
-# The toolkit rule covers what the list says: Qt in ui/ passes until ui/ joins "toolkit-free",
-# and --strict checks all of "toolkit-free-all" already.
+# The toolkit rule covers every folder above the backends, and the platform's own headers; the
+# backend itself is where the toolkit belongs.
 fresh_copy
 sed -i '1a #include <QWidget>' "$scratch/tree/draw/MemDC.cpp"
+if out=$("$scratch/tree/scripts/check-layers" 2>&1) || [[ $out != *"draw/MemDC.cpp:2: "* ]]; then
+    echo "FAIL: Qt in draw/ is not refused"
+    failures=$((failures + 1))
+fi
+fresh_copy
+sed -i '1a #include <QWidget>' "$scratch/tree/platform/qt/QtTypes.h"
 if ! "$scratch/tree/scripts/check-layers" >/dev/null 2>&1; then
-    echo "FAIL: Qt in draw/ is refused before draw/ is listed as toolkit-free"
-    failures=$((failures + 1))
-fi
-sed -i 's|^toolkit-free: .*|& draw/|' "$scratch/tree/cmake/layers.txt"
-if "$scratch/tree/scripts/check-layers" >/dev/null 2>&1; then
-    echo "FAIL: Qt in draw/ passes once draw/ is listed as toolkit-free"
-    failures=$((failures + 1))
-fi
-if out=$("$scratch/tree/scripts/check-layers" --strict 2>&1) ||
-    [[ $out != *"draw/MemDC.cpp:2: "* ]]; then
-    echo "FAIL: --strict does not refuse Qt in draw/"
+    echo "FAIL: Qt in the Qt backend is refused"
     failures=$((failures + 1))
 fi
 
