@@ -11,7 +11,6 @@
 
 #include <memory>
 
-
 #include "draw/ButtonImage.h"
 #include "platform/ColorMatrix.h"
 #include "platform/ToolTip.h"

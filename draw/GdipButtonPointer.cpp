@@ -52,7 +52,8 @@ void CGdipButton::CreateTip() {
 
 BOOL CGdipButton::SetTipText(const platform::CString& text, BOOL activate) {
     // Checked before anything changes: a refused text leaves the stored one and the tip alone.
-    if (text.empty() || text.size() > static_cast<std::size_t>(platform::CToolTipCtrl::kMaxTextLength)) {
+    if (text.empty() ||
+        text.size() > static_cast<std::size_t>(platform::CToolTipCtrl::kMaxTextLength)) {
         return FALSE;
     }
     CreateTip();
