@@ -21,7 +21,7 @@ inst_check_eq "the installed files" "$(inst_expected_files)" \
 inst_check_eq "the program does not need the network library" "" \
     "$(objdump -p "$prefix/bin/zintra" | awk '$1 == "NEEDED" && $2 ~ /Network/')"
 module=$prefix/bin/../$ZINTRA_MODULE_DIR/libzintra_fetch.so
-inst_check_eq "the fetch module's entry point" zintra_make_recording_transfer \
+inst_check_eq "the fetch module's entry point" zintra_make_http_client \
     "$(nm -D --defined-only "$module" 2>/dev/null | awk '$3 ~ /^zintra_/ { print $3 }')"
 
 entry=$prefix/share/applications/$inst_id.desktop
