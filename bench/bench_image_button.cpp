@@ -15,6 +15,8 @@
 
 #include "draw/GdipButton.h"
 #include "platform/Dialog.h"
+#include "platform/qt/DCQt.h"
+#include "platform/qt/QtTypes.h"
 
 namespace {
 
@@ -53,11 +55,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     platform::CDialogEx parent;
-    parent.setFixedSize(200, 120);
-    auto* control = new QPushButton(&parent);
+    parent.MoveWindow(platform::CRect(0, 0, 200, 120));
+    auto* control = new QPushButton(platform::ToWidget(parent.GetSafeHwnd()));
     control->setGeometry(40, 30, kSize, kSize);
     draw::CGdipButton button;
-    button.SubclassWindow(control);
+    button.SubclassWindow(platform::ToHwnd(control));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("face.png"));
     if (!Face().save(path, "PNG") || !button.LoadMainImage(path.toStdU16String())) {
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     const auto paint = [&] {
         QPainter painter(&target);
         {
-            platform::CDC ownerDC(&painter);
+            platform::CDC ownerDC(platform::ToHdc(&painter));
             button.PaintOwnerDrawn(&ownerDC);
         }
     };

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     CopyWindow copy(window.grab().toImage().convertToFormat(QImage::Format_RGB32));
     copy.show();
-    if (!WaitExposed(dlg) || !WaitExposed(copy)) {
+    if (!WaitExposed(window) || !WaitExposed(copy)) {
         std::fprintf(stderr, "bench_repaint: the windows never came on the screen\n");
         return 1;
     }
