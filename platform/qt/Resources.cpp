@@ -92,8 +92,9 @@ CImage DecodePicture(const std::string& bytes) {
 
 HICON LoadIcon(int id) {
     // Shared icons, as the framework's are: one per resource, never destroyed. The root is part
-    // of the key, so that a test that moves it finds what is there now.
-    static QHash<QString, QIcon*> loaded;
+    // of the key, so that a test that moves it finds what is there now. The table itself is never
+    // destroyed either: the icons must outlive every window, and stay reachable to the end.
+    static QHash<QString, QIcon*>& loaded = *new QHash<QString, QIcon*>;
     const QString key = resourceRoot + QLatin1Char('/') + QString::number(id);
     if (const auto found = loaded.constFind(key); found != loaded.constEnd()) {
         return reinterpret_cast<HICON>(found.value());
