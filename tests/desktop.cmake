@@ -1,5 +1,8 @@
 # Real-window tests: each script starts its own Xvfb with the openbox window manager, runs the
 # real program on it and drives it with xdotool. They need no display of their own.
+# They run one at a time (RESOURCE_LOCK zintra_desktop): each waits on a real window manager and
+# real repaints, and two of them side by side on a two-core machine starve each other's X server
+# and window manager until a window shows or follows the mouse only after the test gave up.
 if(NOT UNIX OR APPLE)
     return()
 endif()
@@ -17,7 +20,7 @@ foreach(name start download other_name escape about caption pixels accessibility
     add_test(NAME desktop_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
-    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop TIMEOUT 300)
+    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
 endforeach()
 
 # 500 presses on the real window, its memory watched. A sanitizer's runtime holds freed memory
@@ -26,14 +29,14 @@ if(NOT ZINTRA_SANITIZE)
     add_test(NAME desktop_soak
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/soak.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
-    set_tests_properties(desktop_soak PROPERTIES LABELS desktop TIMEOUT 900)
+    set_tests_properties(desktop_soak PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 900)
 endif()
 
 add_test(NAME desktop_scale2
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/scale2.sh $<TARGET_FILE:zintra>
         $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures}
         ${PROJECT_SOURCE_DIR}/res)
-set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop TIMEOUT 300)
+set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
 
 # The whole journey runs on an installed copy whose media host is a web server of the test's own
 # on a loopback port. The host is fixed when a copy is built, so that copy is a build of its own:
@@ -64,4 +67,4 @@ add_test(NAME desktop_journey
         ${CMAKE_BINARY_DIR}/journey-copy/app/zintra $<TARGET_FILE:show_message_box>
         $<TARGET_FILE:grab_main_window> ${desktop_pictures} ${CMAKE_BINARY_DIR}/journey-copy
         ${ZINTRA_JOURNEY_MEDIA_HOST})
-set_tests_properties(desktop_journey PROPERTIES LABELS desktop TIMEOUT 300)
+set_tests_properties(desktop_journey PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)

@@ -22,5 +22,5 @@ if(UNIX AND NOT APPLE AND TARGET show_message_box)
             $<TARGET_FILE:image_buttons> $<TARGET_FILE:show_message_box> -
             ${CMAKE_CURRENT_BINARY_DIR}/desktop-pictures
             ${PROJECT_SOURCE_DIR}/examples/image_buttons/res)
-    set_tests_properties(desktop_image_buttons PROPERTIES LABELS desktop TIMEOUT 300)
+    set_tests_properties(desktop_image_buttons PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
 endif()
