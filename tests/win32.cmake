@@ -41,5 +41,8 @@ zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp LIBS zintra_sa
 # The command line's own pieces: what reaches the terminal, the option parser, the input lines.
 zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli gtest_main)
 
+# The command line's standard streams on Windows: consoles, files, pipes, the UTF-16 command line.
+zintra_test(test_win32_streams SOURCES test_win32_streams.cpp LIBS zintra_platform gtest_main)
+
 # The file layer's Windows tests (a read-only page, a folder in the way, a page held open, ...).
 include(${CMAKE_CURRENT_SOURCE_DIR}/win32-files.cmake OPTIONAL)
