@@ -44,5 +44,12 @@ zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli gtest_main)
 # The command line's standard streams on Windows: consoles, files, pipes, the UTF-16 command line.
 zintra_test(test_win32_streams SOURCES test_win32_streams.cpp LIBS zintra_platform gtest_main)
 
-# The file layer's Windows tests (a read-only page, a folder in the way, a page held open, ...).
-include(${CMAKE_CURRENT_SOURCE_DIR}/win32-files.cmake OPTIONAL)
+# The Windows backend's own tests, each side's in a file of its own: win32-files.cmake (a
+# read-only page, a folder in the way, a page held open, ...), win32-draw.cmake, ...
+file(GLOB zintra_win32_test_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32-*.cmake)
+foreach(list IN LISTS zintra_win32_test_lists)
+    include(${list})
+endforeach()
+
+# The programs themselves under Wine, on a display of their own.
+include(${CMAKE_CURRENT_SOURCE_DIR}/windows.cmake OPTIONAL)
