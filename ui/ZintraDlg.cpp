@@ -29,7 +29,7 @@ private:
 }  // namespace
 
 CzintraDlg::CzintraDlg(platform::CWnd* parent)
-    : CDialogEx(parent),
+    : CDialogEx(IDD_ZINTRA_DIALOG, parent),
       m_hIcon(platform::LoadIcon(IDR_MAINFRAME)),
       m_btnDownload(this, IDC_DOWNLOAD, main_dialog::kDownloadText),
       m_edAddress(this, IDC_ADDRESS),
