@@ -29,10 +29,9 @@ namespace {
     if (::HWND made = dialog->TakeChild(id)) {
         return made;
     }
-    ::HWND made = ::CreateWindowExW(0, windowClass, Wide(text), WS_CHILD | WS_VISIBLE | style, 0,
-                                    0, 0, 0, dialog->Hwnd(),
-                                    reinterpret_cast<::HMENU>(static_cast<INT_PTR>(id)),
-                                    ::GetModuleHandleW(nullptr), nullptr);
+    ::HWND made = ::CreateWindowExW(
+        0, windowClass, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog->Hwnd(),
+        reinterpret_cast<::HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (made != nullptr) {
         ::SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(dialog->Font()), FALSE);
         dialog->taken_.push_back(made);
@@ -120,15 +119,15 @@ void CEdit::UpdateColors() {
 void CEdit::SetAcceptDrops(BOOL) {}
 
 COwnerDrawButton::COwnerDrawButton(CDialogEx* owner, int id, const CString& text) {
-    SubclassWindow(FromWin(
-        ControlWindow(CDialogEx::Window::Of(owner), id, L"Button", WS_TABSTOP | BS_OWNERDRAW, text)));
+    SubclassWindow(FromWin(ControlWindow(CDialogEx::Window::Of(owner), id, L"Button",
+                                         WS_TABSTOP | BS_OWNERDRAW, text)));
     SetWindowText(text);
 }
 
 CPushButton::CPushButton(CDialogEx* owner, int id, const CString& text, BOOL defaultButton) {
     const DWORD kind = defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    SubclassWindow(
-        FromWin(ControlWindow(CDialogEx::Window::Of(owner), id, L"Button", WS_TABSTOP | kind, text)));
+    SubclassWindow(FromWin(
+        ControlWindow(CDialogEx::Window::Of(owner), id, L"Button", WS_TABSTOP | kind, text)));
     SetWindowText(text);
 }
 

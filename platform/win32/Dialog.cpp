@@ -109,8 +109,9 @@ CDialogEx::Window::~Window() {
     std::vector<DWORD> aligned((bytes.size() + 3) / 4);
     std::memcpy(aligned.data(), bytes.data(), bytes.size());
     ::HWND owner = DefaultOwner(owner_);
-    hwnd_ = ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
-                                         owner, Procedure, reinterpret_cast<LPARAM>(this));
+    hwnd_ =
+        ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
+                                     owner, Procedure, reinterpret_cast<LPARAM>(this));
     if (hwnd_ != nullptr) {
         CWnd::Impl::Attach(*owner_, hwnd_);
     }
@@ -137,9 +138,8 @@ CDialogEx::Window::~Window() {
     if (font_ != nullptr) {
         return font_;
     }
-    return hwnd_ != nullptr
-               ? reinterpret_cast<::HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0))
-               : nullptr;
+    return hwnd_ != nullptr ? reinterpret_cast<::HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0))
+                            : nullptr;
 }
 
 CDialogEx::CDialogEx(CWnd* parent) : window_(new Window(this)) {

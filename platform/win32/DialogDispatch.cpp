@@ -95,9 +95,8 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dc.SetTextColor(::GetTextColor(hdc));
             dc.SetBkColor(::GetBkColor(hdc));
             dc.SetBkMode(::GetBkMode(hdc));
-            const HBRUSH brush =
-                dlg.OnCtlColor(&dc, FromWin(reinterpret_cast<::HWND>(lParam)),
-                               message - WM_CTLCOLORMSGBOX);
+            const HBRUSH brush = dlg.OnCtlColor(&dc, FromWin(reinterpret_cast<::HWND>(lParam)),
+                                                message - WM_CTLCOLORMSGBOX);
             if (brush == nullptr || passOn_) {
                 return FALSE;
             }
@@ -162,8 +161,8 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             std::wstring first;
             if (acceptDrops_ && ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
                 first.resize(::DragQueryFileW(drop, 0, nullptr, 0) + 1);
-                first.resize(::DragQueryFileW(drop, 0, first.data(),
-                                              static_cast<UINT>(first.size())));
+                first.resize(
+                    ::DragQueryFileW(drop, 0, first.data(), static_cast<UINT>(first.size())));
             }
             ::DragFinish(drop);
             if (!first.empty()) {

@@ -276,11 +276,11 @@ LRESULT CALLBACK CWnd::Impl::WindowProc(::HWND hwnd, UINT message, WPARAM wParam
             }
             // A message the hook changed (the second click of a double click made a press) is
             // handled as changed.
-            return ::DefSubclassProc(hwnd, msg.message, msg.wParam,
-                                     message == WM_MOUSEWHEEL || message == WM_KEYDOWN ||
-                                             message == WM_KEYUP
-                                         ? msg.lParam
-                                         : lParam);
+            return ::DefSubclassProc(
+                hwnd, msg.message, msg.wParam,
+                message == WM_MOUSEWHEEL || message == WM_KEYDOWN || message == WM_KEYUP
+                    ? msg.lParam
+                    : lParam);
         }
     }
     return ::DefSubclassProc(hwnd, message, wParam, lParam);
