@@ -107,8 +107,9 @@ CControl::~CControl() {
 }
 
 CEdit::CEdit(CDialogEx* owner, int id) {
-    SubclassWindow(FromWin(ControlWindow(CDialogEx::Window::Of(owner), id, L"Edit",
-                                         WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, {})));
+    CWnd::Impl::AttachOnly(*this,
+                           ControlWindow(CDialogEx::Window::Of(owner), id, L"Edit",
+                                         WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, {}));
 }
 
 void CEdit::UpdateColors() {
@@ -119,27 +120,27 @@ void CEdit::UpdateColors() {
 void CEdit::SetAcceptDrops(BOOL) {}
 
 COwnerDrawButton::COwnerDrawButton(CDialogEx* owner, int id, const CString& text) {
-    SubclassWindow(FromWin(ControlWindow(CDialogEx::Window::Of(owner), id, L"Button",
-                                         WS_TABSTOP | BS_OWNERDRAW, text)));
+    CWnd::Impl::AttachOnly(*this, ControlWindow(CDialogEx::Window::Of(owner), id, L"Button",
+                                                WS_TABSTOP | BS_OWNERDRAW, text));
     SetWindowText(text);
 }
 
 CPushButton::CPushButton(CDialogEx* owner, int id, const CString& text, BOOL defaultButton) {
     const DWORD kind = defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    SubclassWindow(FromWin(
-        ControlWindow(CDialogEx::Window::Of(owner), id, L"Button", WS_TABSTOP | kind, text)));
+    CWnd::Impl::AttachOnly(
+        *this, ControlWindow(CDialogEx::Window::Of(owner), id, L"Button", WS_TABSTOP | kind, text));
     SetWindowText(text);
 }
 
 CStatic::CStatic(CDialogEx* owner, int id, const CString& text) {
-    SubclassWindow(FromWin(
-        ControlWindow(CDialogEx::Window::Of(owner), id, L"Static", SS_LEFT | SS_NOPREFIX, text)));
+    CWnd::Impl::AttachOnly(*this, ControlWindow(CDialogEx::Window::Of(owner), id, L"Static",
+                                                SS_LEFT | SS_NOPREFIX, text));
     SetWindowText(text);
 }
 
 CStatic::CStatic(CDialogEx* owner, int id, UINT iconResource) {
     ::HWND hwnd = ControlWindow(CDialogEx::Window::Of(owner), id, L"Static", SS_ICON, {});
-    SubclassWindow(FromWin(hwnd));
+    CWnd::Impl::AttachOnly(*this, hwnd);
     if (hwnd != nullptr && ::SendMessageW(hwnd, STM_GETICON, 0, 0) == 0) {
         if (HICON icon = LoadIcon(static_cast<int>(iconResource))) {
             ::SendMessageW(hwnd, STM_SETICON, reinterpret_cast<WPARAM>(ToWin(icon)), 0);

@@ -26,6 +26,9 @@ struct CWnd::Impl {
 
     // Binds the wrapper to a window that routes its messages itself (a dialog).
     static void Attach(CWnd& wnd, ::HWND window);
+    // Gives the wrapper its window and nothing more: a control of the dialog's own making, which
+    // another wrapper may still bind to (SubclassWindow) to handle its events.
+    static void AttachOnly(CWnd& wnd, ::HWND window) { wnd.impl_->hwnd = window; }
     static Impl& Of(CWnd& wnd) { return *wnd.impl_; }
     // The hook of a bound window's procedure: its input, paint and erase to the wrapper first.
     static LRESULT CALLBACK WindowProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
