@@ -11,6 +11,7 @@
 #include "platform/Modal.h"
 
 #include "platform/win32/DialogWindow.h"
+#include "platform/win32/DropTarget.h"
 #include "platform/win32/ModalHook.h"
 #include "platform/win32/WndImpl.h"
 
@@ -70,6 +71,9 @@ void PopModal(::HWND window) {
 
 CDialogEx::Window::~Window() {
     if (hwnd_ != nullptr) {
+        if (acceptDrops_) {
+            win32::RefuseDrops(hwnd_);
+        }
         ::SetWindowLongPtrW(hwnd_, DWLP_USER, 0);  // its last messages find no handlers
         ::DestroyWindow(hwnd_);
     }
@@ -359,8 +363,17 @@ void CDialogEx::SetFont(const std::vector<CString>& faces, int pointSize) {
 
 void CDialogEx::DragAcceptFiles(BOOL accept) {
     window_->acceptDrops_ = accept != FALSE;
-    if (::HWND hwnd = ToWin(GetSafeHwnd())) {
-        ::DragAcceptFiles(hwnd, accept);
+    ::HWND hwnd = ToWin(GetSafeHwnd());
+    if (hwnd == nullptr) {
+        return;
+    }
+    // Links and text come by OLE drag and drop; the shell's plain file drop stays for where OLE
+    // is not to be had.
+    ::DragAcceptFiles(hwnd, accept);
+    if (accept) {
+        win32::AcceptDrops(hwnd, [this](const CString& text) { OnDropText(text); });
+    } else {
+        win32::RefuseDrops(hwnd);
     }
 }
 

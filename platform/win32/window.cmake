@@ -7,6 +7,7 @@ target_sources(zintra_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogDispatch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DropTarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Modal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
