@@ -12,6 +12,8 @@
 #include "platform/win32/DialogWindow.h"
 #include "platform/win32/WndImpl.h"
 
+#include <commctrl.h>
+
 namespace platform {
 
 using win32::FromWin;
@@ -37,6 +39,36 @@ namespace {
         dialog->taken_.push_back(made);
     }
     return made;
+}
+
+// The edit box's border: one pixel in the framework's edit frame colour, whatever the system's
+// theme draws, so that the box looks the same on every system the program runs on.
+LRESULT CALLBACK EditBorderProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+    switch (message) {
+        case WM_NCCALCSIZE: {
+            auto* rect = reinterpret_cast<::RECT*>(lParam);
+            ::InflateRect(rect, -1, -1);
+            return 0;
+        }
+        case WM_NCPAINT: {
+            ::HDC dc = ::GetWindowDC(hwnd);
+            ::RECT outer{};
+            ::GetWindowRect(hwnd, &outer);
+            ::OffsetRect(&outer, -outer.left, -outer.top);
+            ::HBRUSH frame = ::CreateSolidBrush(CEdit::kBorderColor);
+            ::FrameRect(dc, &outer, frame);
+            ::DeleteObject(frame);
+            ::ReleaseDC(hwnd, dc);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            ::RemoveWindowSubclass(hwnd, EditBorderProc, 1);
+            break;
+        default:
+            break;
+    }
+    return ::DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -110,6 +142,11 @@ CEdit::CEdit(CDialogEx* owner, int id) {
     CWnd::Impl::AttachOnly(*this,
                            ControlWindow(CDialogEx::Window::Of(owner), id, L"Edit",
                                          WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, {}));
+    if (::HWND hwnd = ToWin(GetSafeHwnd())) {
+        ::SetWindowSubclass(hwnd, EditBorderProc, 1, 0);
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
 }
 
 void CEdit::UpdateColors() {
