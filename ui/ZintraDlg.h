@@ -30,14 +30,15 @@ public:
     // Tests put fakes in place of the page file and the desktop's open request.
     void SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener);
 
-#if ZINTRA_HAVE_SAVE
-    // Tests point the menu's save at a server of their own.
-    CRecordingSaver& RecordingSaver() { return m_saver; }
-#endif
-
     platform::CEdit* AddressBox() { return &m_edAddress; }
     platform::COwnerDrawButton* DownloadButton() { return &m_btnDownload; }
     platform::HICON AppIcon() const { return m_hIcon; }
+#if ZINTRA_HAVE_SAVE
+    // Tests point the menu's save at a server of their own.
+    CRecordingSaver& RecordingSaver() {
+        return m_saver;
+    }
+#endif
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(platform::WPARAM wParam, LPARAM lParam) override;
