@@ -33,7 +33,11 @@ class CDialogEx : public CWnd {
 public:
     // A dialog with no parent is owned by the program's main window when it runs.
     explicit CDialogEx(CWnd* parent = nullptr);
+    // A dialog made from the template of that id where the platform keeps dialog templates among
+    // the program's resources (Windows); elsewhere the constructor's own layout is the template.
+    CDialogEx(UINT templateId, CWnd* parent) : CDialogEx(parent) { templateId_ = templateId; }
     ~CDialogEx() override;
+    UINT GetTemplateId() const { return templateId_; }
 
     // Creates the dialog's window state once (OnInitDialog) and runs it modally; IDOK or IDCANCEL.
     INT_PTR DoModal();
@@ -96,6 +100,7 @@ public:
     class Window;
 
 private:
+    UINT templateId_ = 0;
     Window* window_;  // owned: deleted with the dialog unless its owner took it first
     std::unique_ptr<CMenu> systemMenu_;
     CBrush defaultBrush_;

@@ -6,7 +6,7 @@
 namespace zintra {
 
 CAboutDlg::CAboutDlg(platform::CWnd* parent)
-    : CDialogEx(parent),
+    : CDialogEx(IDD_ABOUTBOX, parent),
       m_icon(this, IDC_STATIC, IDR_MAINFRAME),
       m_version(this, IDC_STATIC, about_dialog::kVersionText),
       m_notice(this, IDC_STATIC, about_dialog::kNoticeText),

@@ -29,15 +29,14 @@ private:
 }  // namespace
 
 CzintraDlg::CzintraDlg(platform::CWnd* parent)
-    : CDialogEx(parent),
+    : CDialogEx(IDD_ZINTRA_DIALOG, parent),
       m_hIcon(platform::LoadIcon(IDR_MAINFRAME)),
       m_btnDownload(this, IDC_DOWNLOAD, main_dialog::kDownloadText),
       m_edAddress(this, IDC_ADDRESS),
       m_realWriter(std::make_unique<LinkPageFileWriter>()),
       m_realOpener(std::make_unique<DesktopLinkPageOpener>()),
       m_writer(m_realWriter.get()),
-      m_opener(m_realOpener.get()),
-      m_saver(this) {
+      m_opener(m_realOpener.get()) {
     using namespace main_dialog;
     // A popup with a system menu and no caption: no frame, no title bar.
     SetDialogStyle(platform::WS_POPUP | platform::WS_SYSMENU);
@@ -76,7 +75,9 @@ BOOL CzintraDlg::OnInitDialog() {
             sysMenu->AppendMenu(platform::MF_SEPARATOR);
             sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
         }
+#if ZINTRA_HAVE_SAVE
         sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING, kSaveRecordingMenuText);
+#endif
     }
     SetIcon(m_hIcon, platform::TRUE);
     SetIcon(m_hIcon, platform::FALSE);
@@ -105,7 +106,9 @@ void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 void CzintraDlg::OnSaveRecording() {
+#if ZINTRA_HAVE_SAVE
     m_saver.SaveRecording(m_edAddress.GetWindowText());
+#endif
 }
 
 void CzintraDlg::OnDropText(const platform::CString& text) {

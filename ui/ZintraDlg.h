@@ -1,5 +1,6 @@
 // The program's one window: a borderless dark dialog with the address box and the Download
-// button, painted by itself, moved and minimized or closed through its top band.
+// button, painted by itself, moved and minimized or closed through its top band. Builds without
+// saving recordings (ZINTRA_HAVE_SAVE 0, Windows for now) leave its menu entry out.
 #pragma once
 
 #include <array>
@@ -8,7 +9,9 @@
 #include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
 #include "platform/Image.h"
+#if ZINTRA_HAVE_SAVE
 #include "ui/SaveRecording.h"
+#endif
 
 namespace zintra {
 
@@ -27,12 +30,15 @@ public:
     // Tests put fakes in place of the page file and the desktop's open request.
     void SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener);
 
-    // Tests point the menu's save at a server of their own.
-    CRecordingSaver& RecordingSaver() { return m_saver; }
-
     platform::CEdit* AddressBox() { return &m_edAddress; }
     platform::COwnerDrawButton* DownloadButton() { return &m_btnDownload; }
     platform::HICON AppIcon() const { return m_hIcon; }
+#if ZINTRA_HAVE_SAVE
+    // Tests point the menu's save at a server of their own.
+    CRecordingSaver& RecordingSaver() {
+        return m_saver;
+    }
+#endif
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(platform::WPARAM wParam, LPARAM lParam) override;
@@ -81,7 +87,9 @@ private:
     LinkPageWriter* m_writer = nullptr;
     LinkPageOpener* m_opener = nullptr;
 
-    CRecordingSaver m_saver;
+#if ZINTRA_HAVE_SAVE
+    CRecordingSaver m_saver{this};
+#endif
 };
 
 }  // namespace zintra

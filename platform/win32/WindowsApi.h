@@ -25,6 +25,7 @@
 #undef DrawText
 #undef GetClassName
 #undef GetObject
+#undef GetProfileString
 #undef GetWindowText
 #undef LoadBitmap
 #undef LoadIcon
@@ -34,3 +35,4 @@
 #undef SendMessage
 #undef SetWindowText
 #undef TextOut
+#undef WriteProfileString

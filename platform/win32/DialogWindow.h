@@ -1,0 +1,63 @@
+// The Win32 backend's window of a dialog: made from the dialog's template in the program's
+// resources (or from an empty one), run by the dialog procedure, which hands its messages to the
+// dialog's handlers, and run modally by a loop of its own.
+#pragma once
+
+#include <vector>
+
+#include "platform/Dialog.h"
+
+#include "platform/win32/Win32Types.h"
+
+namespace platform {
+
+class CDialogEx::Window {
+public:
+    explicit Window(CDialogEx* owner) : owner_(owner) {}
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // The backend's window of a dialog, made now if it is not yet: its controls are made in it.
+    static Window* Of(CDialogEx* dialog) {
+        return dialog != nullptr && dialog->GetSafeHwnd() != nullptr ? dialog->window_ : nullptr;
+    }
+
+    // Makes the window, hidden, from the dialog's template; nullptr when it cannot be made.
+    ::HWND Make();
+    ::HWND Hwnd() const { return hwnd_; }
+
+    // A child of the template with this id that no control has taken yet, in template order.
+    ::HWND TakeChild(int id);
+    // The dialog's font, for controls made without a template.
+    ::HFONT Font() const;
+
+    // The real brush of the colour a handler chose; one per colour, kept for the program's life.
+    static ::HBRUSH SolidBrush(COLORREF color);
+
+    static INT_PTR CALLBACK Procedure(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    CDialogEx* owner_;
+    ::HWND hwnd_ = nullptr;
+    ::HFONT font_ = nullptr;  // the font the dialog chose (SetFont), owned
+    std::vector<::HWND> taken_;
+    bool initialised_ = false;
+    bool ended_ = false;
+    bool moving_ = false;
+    bool acceptDrops_ = false;
+    INT_PTR result_ = IDCANCEL;
+    // The message being handled, for Default().
+    UINT message_ = 0;
+    bool passOn_ = false;
+
+private:
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Answer(LRESULT result);
+};
+
+// The modal dialogs running now, innermost last: message boxes are owned by the last one.
+::HWND ActiveModalWindow();
+void PushModal(::HWND window);
+void PopModal(::HWND window);
+
+}  // namespace platform
