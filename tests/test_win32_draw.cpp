@@ -12,7 +12,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Resources.h"
-#include "res/resource.h"
+#include "resource.h"  // the program's resource numbers, from res/
 
 namespace zintra {
 namespace {
