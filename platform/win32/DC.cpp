@@ -1,4 +1,7 @@
 // The drawing calls of a context over the system's: fills, text, pictures and icons.
+#include <map>
+#include <mutex>
+
 #include "platform/win32/DCWin.h"
 #include "platform/win32/GdiplusApi.h"
 
@@ -20,6 +23,20 @@ void PushDrawingState(const CDC& dc) {
     ::SetTextColor(system, dc.GetTextColor());
     ::SetBkColor(system, dc.GetBkColor());
     ::SetBkMode(system, dc.GetBkMode());
+}
+
+::HBRUSH SystemBrush(HBRUSH brush) {
+    if (brush == nullptr || !brush->IsMade()) {
+        return nullptr;
+    }
+    static std::mutex lock;
+    static auto& made = *new std::map<COLORREF, ::HBRUSH>;
+    std::lock_guard<std::mutex> hold(lock);
+    ::HBRUSH& found = made[brush->Color()];
+    if (found == nullptr) {
+        found = ::CreateSolidBrush(brush->Color());
+    }
+    return found;
 }
 
 }  // namespace win32

@@ -28,6 +28,11 @@ namespace win32 {
 // control that paints with the system's context.
 void PushDrawingState(const CDC& dc);
 
+// The system's solid brush of a platform brush's colour, for a control-colour answer: made once
+// per colour and kept for the program's life, as the system may paint with it after the answer.
+// Null for no brush or one not made.
+::HBRUSH SystemBrush(HBRUSH brush);
+
 }  // namespace win32
 
 }  // namespace platform
