@@ -1,7 +1,8 @@
-// GDI+ must be started before the first picture is decoded or drawn, and stays started until the
-// process ends. The application starts it early; every drawing entry point also makes sure.
+// GDI+ is started once, before the first picture is decoded or drawn, and left running to the end.
 #pragma once
 
 namespace platform::win32 {
+
 void StartGdiplus();
-}
+
+}  // namespace platform::win32
