@@ -1,5 +1,5 @@
 // The contexts of a window: the paint pass (BeginPaint/EndPaint), the whole window with its frame
-// (GetWindowDC), and the client area (GetDC). Each ends when its object does.
+// (GetWindowDC), and a picture of the client area. Each ends when its object does.
 #include "platform/Dialog.h"
 
 #include "platform/win32/DCWin.h"
@@ -49,16 +49,24 @@ CWindowDC::CWindowDC(CDialogEx* window) : CWindowDC(HandleOf(window)) {}
 
 CWindowDC::~CWindowDC() = default;  // the context is released with the base's part
 
+// A picture the window paints itself into, as its own erase and paint would: a backdrop taken from
+// it does not depend on whether the window has been drawn on the screen yet, nor on what covers
+// it there. What the screen shows now is the start, for a window that paints nothing this way.
 CClientDC::CClientDC(HWND window) {
     ::HWND handle = win32::ToWin(window);
-    ::HDC dc = handle != nullptr ? ::GetDC(handle) : nullptr;
-    if (dc == nullptr) {
+    ::RECT client{};
+    if (handle == nullptr || !::GetClientRect(handle, &client) || !CreateCompatibleDC(nullptr) ||
+        !picture_.CreateCompatibleBitmap(this, client.right, client.bottom)) {
         return;
     }
-    memory_ = std::make_unique<Memory>();
-    memory_->kind = Memory::Kind::Client;
-    memory_->window = handle;
-    dc_ = win32::FromWin(dc);
+    SelectObject(&picture_);
+    ::HDC picture = win32::ToWin(GetSafeHdc());
+    if (::HDC screen = ::GetDC(handle); screen != nullptr) {
+        ::BitBlt(picture, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+        ::ReleaseDC(handle, screen);
+    }
+    ::SendMessageW(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(picture), 0);
+    ::SendMessageW(handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT);
 }
 
 }  // namespace platform
