@@ -133,12 +133,16 @@ public:
     // Set on a context over a print device: drawing goes straight to the page.
     BOOL m_bPrinting = FALSE;
 
-private:
-    // A memory context's own drawing state and the pixels selected into it (the backend's).
+protected:
+    // A memory context's own drawing state and the pixels selected into it (the backend's); a
+    // backend whose window contexts must be ended (EndPaint, ReleaseDC) keeps that here too, and
+    // its paint contexts fill it in.
     struct Memory;
 
     HDC dc_ = nullptr;
     std::unique_ptr<Memory> memory_;
+
+private:
     CBitmap previousSelection_;  // what SelectObject hands back
     CPoint windowOrg_;
     COLORREF textColor_ = RGB(0, 0, 0);

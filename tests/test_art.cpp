@@ -397,36 +397,72 @@ TEST(CloseGlyph, IsABroadWhiteCrossFromCornerToCorner) {
     }
 }
 
-// The one image of a 32-bit .ico with alpha, as written for the Windows build.
-QImage decodeIco(const QByteArray& ico) {
-    const auto le16 = [&](int at) {
+// The images of an .ico as written for the Windows build, in the directory's order: 32-bit
+// bitmaps with alpha, or PNG. Empty when the file is not such an .ico.
+QList<QImage> decodeIco(const QByteArray& ico) {
+    const auto le16 = [&](qsizetype at) {
         return static_cast<int>(static_cast<uint8_t>(ico[at]) |
                                 (static_cast<uint8_t>(ico[at + 1]) << 8));
     };
-    const auto le32 = [&](int at) { return le16(at) | (le16(at + 2) << 16); };
-    if (ico.size() < 22 || le16(0) != 0 || le16(2) != 1 || le16(4) != 1) {
+    const auto le32 = [&](qsizetype at) { return le16(at) | (le16(at + 2) << 16); };
+    if (ico.size() < 6 || le16(0) != 0 || le16(2) != 1) {
         return {};
     }
-    const int offset = le32(18);
-    const int w = le32(offset + 4);
-    const int h = le32(offset + 8) / 2;
-    if (le16(offset + 14) != 32 || ico.size() < offset + 40 + w * h * 4) {
+    const int count = le16(4);
+    if (ico.size() < 6 + 16 * count) {
         return {};
     }
-    QImage image(w, h, QImage::Format_ARGB32);
-    const char* pixels = ico.constData() + offset + 40;
-    for (int row = 0; row < h; ++row) {
-        for (int x = 0; x < w; ++x) {
-            const auto* p = reinterpret_cast<const uint8_t*>(pixels + (row * w + x) * 4);
-            image.setPixel(x, h - 1 - row, qRgba(p[2], p[1], p[0], p[3]));
+    QList<QImage> images;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        const int size = le32(entry + 8);
+        const int offset = le32(entry + 12);
+        if (offset + size > ico.size()) {
+            return {};
         }
+        const QByteArray bytes = ico.mid(offset, size);
+        if (bytes.startsWith("\x89PNG")) {
+            images.append(decode(bytes).convertToFormat(QImage::Format_ARGB32));
+            continue;
+        }
+        const int w = le32(offset + 4);
+        const int h = le32(offset + 8) / 2;
+        if (le16(offset + 14) != 32 || size < 40 + w * h * 4) {
+            return {};
+        }
+        QImage image(w, h, QImage::Format_ARGB32);
+        const char* pixels = ico.constData() + offset + 40;
+        for (int row = 0; row < h; ++row) {
+            for (int x = 0; x < w; ++x) {
+                const auto* p = reinterpret_cast<const uint8_t*>(pixels + (row * w + x) * 4);
+                image.setPixel(x, h - 1 - row, qRgba(p[2], p[1], p[0], p[3]));
+            }
+        }
+        images.append(image);
     }
-    return image;
+    return images;
 }
 
-TEST(AppIcon, WindowsIconFileHoldsTheSamePicture) {
-    const QImage ico = decodeIco(readAll(QStringLiteral(ZINTRA_RES_DIR "/zintra.ico")));
-    EXPECT_EQ(firstDifference(ico, resourceImage(":/ICON/128")), "");
+// Windows asks for 16, 32, 48 and 256 pixels; each is the launchers' design at that size, the
+// ones the launchers have too pixel for pixel.
+TEST(AppIcon, WindowsIconFileHoldsTheIconAtEachWindowsSize) {
+    const QList<QImage> images = decodeIco(readAll(QStringLiteral(ZINTRA_RES_DIR "/zintra.ico")));
+    ASSERT_EQ(images.size(), 4);
+    const int sizes[] = {16, 32, 48, 256};
+    const QImage icon = resourceImage(":/ICON/128");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const QImage& image = images[i];
+        ASSERT_EQ(image.size(), QSize(sizes[i], sizes[i]));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(sizes[i] / 2, sizes[i] / 2)), 255);
+        // The program's own icon smoothly scaled to that size looks like it.
+        const QImage scaled =
+            icon.scaled(sizes[i], sizes[i], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(closeness(image, scaled).mean, 12.0);
+    }
+    EXPECT_EQ(firstDifference(images[2], resFileImage("icon-48.png")), "");
+    EXPECT_EQ(firstDifference(images[3], resFileImage("icon-256.png")), "");
 }
 
 #ifdef ZINTRA_MAKEART

@@ -23,6 +23,7 @@
 #undef CreateWindow
 #undef DialogBox
 #undef DrawText
+#undef FindResource
 #undef GetClassName
 #undef GetObject
 #undef GetProfileString

@@ -1,5 +1,6 @@
 #include "IcoFile.h"
 
+#include <QBuffer>
 #include <cstdint>
 
 namespace makeart {
@@ -15,10 +16,15 @@ void put32(QByteArray& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-}  // namespace
+QByteArray pngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
+}
 
-QByteArray icoFile(const QImage& source) {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+// The bitmap form: header, colour rows and mask rows, bottom-up.
+QByteArray bitmapBytes(const QImage& image) {
     const int w = image.width();
     const int h = image.height();
     const int maskStride = ((w + 31) / 32) * 4;
@@ -27,19 +33,6 @@ QByteArray icoFile(const QImage& source) {
     const uint32_t headerBytes = 40;
 
     QByteArray out;
-    // Icon directory with one entry; 0 in a size byte means 256.
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, 1);
-    out.append(static_cast<char>(w & 0xFF));
-    out.append(static_cast<char>(h & 0xFF));
-    out.append('\0');  // no palette
-    out.append('\0');
-    put16(out, 1);   // planes
-    put16(out, 32);  // bits per pixel
-    put32(out, headerBytes + pixelBytes + maskBytes);
-    put32(out, 6 + 16);
-
     // The bitmap header counts the colour rows and the mask rows together, hence twice the height.
     put32(out, headerBytes);
     put32(out, static_cast<uint32_t>(w));
@@ -72,6 +65,47 @@ QByteArray icoFile(const QImage& source) {
             }
         }
         out.append(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+QByteArray icoFile(const QList<QImage>& images) {
+    QList<QByteArray> entries;
+    for (const QImage& source : images) {
+        if (source.width() > 256 || source.height() > 256 || source.isNull()) {
+            return {};
+        }
+        const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+        entries.append(image.width() == 256 ? pngBytes(image) : bitmapBytes(image));
+        if (entries.last().isEmpty()) {
+            return {};
+        }
+    }
+    if (entries.isEmpty()) {
+        return {};
+    }
+
+    QByteArray out;
+    // Icon directory; 0 in a size byte means 256.
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, static_cast<uint16_t>(entries.size()));
+    uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        out.append(static_cast<char>(images[i].width() & 0xFF));
+        out.append(static_cast<char>(images[i].height() & 0xFF));
+        out.append('\0');  // no palette
+        out.append('\0');
+        put16(out, 1);   // planes
+        put16(out, 32);  // bits per pixel
+        put32(out, static_cast<uint32_t>(entries[i].size()));
+        put32(out, offset);
+        offset += static_cast<uint32_t>(entries[i].size());
+    }
+    for (const QByteArray& entry : entries) {
+        out.append(entry);
     }
     return out;
 }

@@ -1,6 +1,6 @@
 // makeart: draws the program's artwork and writes it into a directory, the same bytes on every run.
-//   makeart DIR   writes DIR/title.png, close.png, minimize.png, icon.png and zintra.ico; the
-//   skin's
+//   makeart DIR   writes DIR/title.png, close.png, minimize.png, icon.png and zintra.ico (the
+//                 icon at 16, 32, 48 and 256 pixels for Windows); the skin's
 //                 pictures for screens of twice the density, title@2x.png, close@2x.png and
 //                 minimize@2x.png; and the icon at the launchers' other sizes, icon-48.png,
 //                 icon-128.png, icon-256.png, and as the scalable icon.svg
@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
                     writePng(dir, "close.png", makeart::closeGlyph()) &&
                     writePng(dir, "minimize.png", makeart::minimizeGlyph()) &&
                     writePng(dir, "icon.png", icon) &&
-                    writeFile(dir, "zintra.ico", makeart::icoFile(icon));
+                    writeFile(dir, "zintra.ico",
+                              makeart::icoFile({makeart::appIcon(16), makeart::appIcon(32),
+                                                makeart::appIcon(48), makeart::appIcon(256)}));
     const QByteArray svg = makeart::appIconSvg();
     const bool okDesktop = ok && writePng(dir, "title@2x.png", makeart::titleBanner(2)) &&
                            writePng(dir, "close@2x.png", makeart::closeGlyph(2)) &&
