@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/AtomicFile.h"
+#include "platform/posix/FileCalls.h"
 #include "save/TransferPolicy.h"
 
 namespace zintra {
