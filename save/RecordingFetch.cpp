@@ -126,8 +126,8 @@ bool RecordingFetch::OpenPart() {
                 break;
         }
         if (!taken) {
-            switch (part_.Open(folder_->native(), target_.PartPath(), target_.fileName, target_.origin,
-                               target_.replace)) {
+            switch (part_.Open(folder_->native(), target_.PartPath(), target_.fileName,
+                               target_.origin, target_.replace)) {
                 case PartFile::Opened::kOpened:
                     return true;
                 case PartFile::Opened::kOtherOrigin:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include "FaultyWin32FileCalls.h"
 #include "Win32FileTree.h"
+
+#include <winioctl.h>
 
 namespace zintra::testing {
 namespace {
@@ -233,14 +236,56 @@ TEST_F(ReplaceFileWin32, RefusesNamesThatAreNotOneEntryOfTheFolder) {
     EXPECT_EQ(SnapshotW(top_), before);
 }
 
-// The kinds of link Windows has, where the system here lets a program make them (Wine's
-// CreateSymbolicLinkW says yes and makes nothing; tests/win32/planted_links.sh plants links from
-// the host's side instead).
+// Makes `path` (an empty folder) a junction to the folder `target` (a full path), as mklink /J
+// does. Gives false where the file system has no junctions.
+bool MakeJunction(const std::string& path, const std::string& target) {
+    if (!::CreateDirectoryW(W(path).c_str(), nullptr)) {
+        return false;
+    }
+    const std::wstring substitute = L"\\??\\" + W(target);
+    const std::wstring print = W(target);
+    // REPARSE_DATA_BUFFER's mount point form: tag, data length, reserved, then the two names'
+    // offsets and lengths, then both names with their terminators.
+    const std::size_t names = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(16 + names);
+    const auto put = [&](std::size_t at, auto value) {
+        std::memcpy(buffer.data() + at, &value, sizeof value);
+    };
+    put(0, static_cast<::DWORD>(IO_REPARSE_TAG_MOUNT_POINT));
+    put(4, static_cast<::WORD>(8 + names));
+    put(8, static_cast<::WORD>(0));
+    put(10, static_cast<::WORD>(substitute.size() * sizeof(wchar_t)));
+    put(12, static_cast<::WORD>((substitute.size() + 1) * sizeof(wchar_t)));
+    put(14, static_cast<::WORD>(print.size() * sizeof(wchar_t)));
+    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+                (print.size() + 1) * sizeof(wchar_t));
+    const ::HANDLE folder =
+        ::CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ::DWORD returned = 0;
+    const bool made =
+        folder != INVALID_HANDLE_VALUE &&
+        ::DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                          static_cast<::DWORD>(buffer.size()), nullptr, 0, &returned, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(folder);
+    }
+    if (!made) {
+        ::RemoveDirectoryW(W(path).c_str());
+    }
+    return made && IsLink(AttributesOf(path));
+}
+
+// The kinds of link Windows has, where the system here lets a program make them (Wine 8's
+// CreateSymbolicLinkW says yes and makes nothing, and it has no junctions;
+// planted_links_win32.sh plants POSIX links from the host's side instead).
 TEST_F(ReplaceFileWin32, LinksAreReplacedNotFollowed) {
     struct Case {
         const char* name;
-        std::string target;  // from the directory
+        std::string target;  // from the directory; a full path for a junction
         ::DWORD flags;
+        bool junction = false;
     };
     ASSERT_TRUE(WriteBytesW(outside_ + "\\other.html", kOld));
     ASSERT_TRUE(::CreateDirectoryW(W(outside_ + "\\folder").c_str(), nullptr));
@@ -249,14 +294,17 @@ TEST_F(ReplaceFileWin32, LinksAreReplacedNotFollowed) {
         {"a link to a file", "..\\outside\\other.html", 0},
         {"a link to nothing", "..\\outside\\missing.html", 0},
         {"a link to a folder", "..\\outside\\folder", SYMBOLIC_LINK_FLAG_DIRECTORY},
+        {"a junction", outside_ + "\\folder", 0, true},
     };
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const bool created =
-            ::CreateSymbolicLinkW(W(Page()).c_str(), W(c.target).c_str(),
-                                  c.flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
-            IsLink(AttributesOf(Page()));
+            c.junction
+                ? MakeJunction(Page(), c.target)
+                : ::CreateSymbolicLinkW(W(Page()).c_str(), W(c.target).c_str(),
+                                        c.flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+                      IsLink(AttributesOf(Page()));
         if (!created) {
             continue;
         }

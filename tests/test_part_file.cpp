@@ -330,7 +330,8 @@ TEST_F(PartFileTest, ALockHeldElsewhereIsAnotherSaveUnderWay) {
 TEST_F(PartFileTest, MovesOnlyAFileAsLongAsTheCount) {
     const platform::DirectoryHandle folder(dir_.c_str());
     PartFile part;
-    ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true), PartFile::Opened::kOpened);
+    ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+              PartFile::Opened::kOpened);
     const std::string bytes = Recording();
     ASSERT_TRUE(part.Write(bytes.data(), bytes.size()));
     ASSERT_EQ(::truncate(Path(kPart).c_str(), kSize - 1), 0);
