@@ -1,8 +1,5 @@
 #include "app/AddressLines.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -10,6 +7,7 @@
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
+#include "platform/StandardStreams.h"
 
 namespace zintra {
 
@@ -22,7 +20,7 @@ constexpr std::size_t kLongLine = 1024 * 1024;
 }  // namespace
 
 AddressLineReader::AddressLineReader(std::FILE* stream, std::function<void()> beforeRead)
-    : fd_(::fileno(stream)), beforeRead_(std::move(beforeRead)), block_(kChunk) {}
+    : stream_(stream), beforeRead_(std::move(beforeRead)), block_(kChunk) {}
 
 bool AddressLineReader::ReadLine() {
     line_.clear();
@@ -48,10 +46,7 @@ bool AddressLineReader::ReadLine() {
             beforeRead_();
         }
         // Whatever has arrived, up to a block: a pipe written a line at a time gives a line.
-        ssize_t got = 0;
-        do {
-            got = ::read(fd_, block_.data(), block_.size());
-        } while (got < 0 && errno == EINTR);
+        const std::ptrdiff_t got = platform::ReadStream(stream_, block_.data(), block_.size());
         if (got <= 0) {
             ended_ = true;
         } else {

@@ -35,7 +35,7 @@ public:
 private:
     bool ReadLine();  // into line_; false at the end of the stream
 
-    int fd_;
+    std::FILE* stream_;
     std::function<void()> beforeRead_;
     std::vector<char> block_;
     std::size_t begin_ = 0;  // what is left of the block: [begin_, end_)

@@ -23,19 +23,16 @@
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
+#include "platform/StandardStreams.h"
 
 namespace zintra {
 
 namespace {
 
-constexpr int kMaxRetries = 100;
-constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
+std::vector<OptionSpec> SaveOptionSpecs();
 
 std::vector<OptionSpec> Options() {
-    const std::string jobs = "With --save: how many recordings to fetch at once, 1 to " +
-                             std::to_string(kMaxJobs) + " (default " +
-                             std::to_string(kDefaultJobs) + ").";
-    return {
+    std::vector<OptionSpec> options = {
         {{"h", "help"}, "", "Displays help on commandline options."},
         {{"help-all"}, "", "", false},
         {{"v", "version"}, "", "Displays version information."},
@@ -44,6 +41,28 @@ std::vector<OptionSpec> Options() {
          "",
          "Write no page; print the recording's address on standard output. With - for ADDRESS, "
          "one line for each address line of standard input."},
+    };
+    std::vector<OptionSpec> save = SaveOptionSpecs();
+    options.insert(options.end(), std::make_move_iterator(save.begin()),
+                   std::make_move_iterator(save.end()));
+    return options;
+}
+
+int UsageError(std::string_view program, const std::string& message) {
+    ShowError(program, message + "; see --help.");
+    return kExitUsage;
+}
+
+// Saving recordings, where the build has it: its options and their command.
+#if ZINTRA_HAVE_SAVE
+constexpr int kMaxRetries = 100;
+constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
+
+std::vector<OptionSpec> SaveOptionSpecs() {
+    const std::string jobs = "With --save: how many recordings to fetch at once, 1 to " +
+                             std::to_string(kMaxJobs) + " (default " +
+                             std::to_string(kDefaultJobs) + ").";
+    return {
         {{"save"},
          "",
          "Save the recordings themselves (no page): any number of ADDRESS arguments, and - for "
@@ -78,10 +97,84 @@ std::vector<OptionSpec> Options() {
 constexpr std::string_view kSaveOnly[] = {"output",  "jobs",        "force",   "quiet",
                                           "retries", "retry-pause", "timeout", "max-size"};
 
-int UsageError(std::string_view program, const std::string& message) {
-    ShowError(program, message + "; see --help.");
-    return kExitUsage;
+// --save and its options; nothing when --save and its options are not on the command line.
+std::optional<int> RunSave(const OptionParser& parser, const std::string& program) {
+    if (!parser.IsSet("save")) {
+        for (const std::string_view option : kSaveOnly) {
+            if (parser.IsSet(option)) {
+                return UsageError(program, "--" + std::string(option) + " goes with --save");
+            }
+        }
+        return std::nullopt;
+    }
+    for (const std::string_view other : {"print", "no-open"}) {
+        if (parser.IsSet(other)) {
+            return UsageError(program,
+                              "--save and --" + std::string(other) + " do not go together");
+        }
+    }
+    SaveOptions options;
+    if (parser.IsSet("jobs")) {
+        const std::optional<int> jobs = ParseCount(parser.Value("jobs"));
+        if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
+            return UsageError(program,
+                              "--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
+        }
+        options.jobs = *jobs;
+    }
+    if (parser.IsSet("output")) {
+        options.folder = parser.Value("output");
+        if (options.folder.empty()) {
+            return UsageError(program, "--output needs a folder");
+        }
+    }
+    if (parser.IsSet("retries")) {
+        const std::optional<int> retries = ParseCount(parser.Value("retries"));
+        if (!retries || *retries < 0 || *retries > kMaxRetries) {
+            return UsageError(program,
+                              "--retries takes a number from 0 to " + std::to_string(kMaxRetries));
+        }
+        options.retries = *retries;
+    }
+    if (parser.IsSet("retry-pause")) {
+        const auto pause = ParseSeconds(parser.Value("retry-pause"));
+        if (!pause || *pause > kMaxWait) {
+            return UsageError(program, "--retry-pause takes seconds from 0 to 3600");
+        }
+        options.retryPause = *pause;
+    }
+    if (parser.IsSet("timeout")) {
+        const auto timeout = ParseSeconds(parser.Value("timeout"));
+        if (!timeout || timeout->count() <= 0 || *timeout > kMaxWait) {
+            return UsageError(program, "--timeout takes seconds, more than 0 and up to 3600");
+        }
+        options.timeout = *timeout;
+    }
+    if (parser.IsSet("max-size")) {
+        const std::optional<std::int64_t> size = ParseSize(parser.Value("max-size"));
+        if (!size || *size <= 0) {
+            return UsageError(program,
+                              "--max-size takes a size in bytes, or with K, M or G, above 0");
+        }
+        options.maxSize = *size;
+    }
+    options.force = parser.IsSet("force");
+    options.quiet = parser.IsSet("quiet");
+    if (parser.Positional().empty()) {
+        return UsageError(program, "--save needs an ADDRESS or -");
+    }
+    return RunSaveCommand(program, parser.Positional(), options);
 }
+#else
+std::vector<OptionSpec> SaveOptionSpecs() {
+    return {};
+}
+
+// Without saving, --save and its options are unknown ones, which the parser has refused already.
+std::optional<int> RunSave(const OptionParser&, const std::string&) {
+    return std::nullopt;
+}
+#endif
 
 // The address box of a press without a window: the address from the command line, messages on
 // standard error, and nothing to empty afterwards.
@@ -155,12 +248,15 @@ int PrintMediaAddress(const std::string& program, Text address) {
 // feeds a pipe a line at a time gets each answer before it writes the next line, and a long
 // list costs one write per buffer, not one per line.
 int PrintMediaAddresses(const std::string& program) {
+    constexpr std::size_t kSendAt = 64 * 1024;  // answers held at most, like an output buffer
     int status = kExitDone;
     int outputError = 0;
-    const auto sendOn = [&outputError] {
-        if (outputError == 0 && std::fflush(stdout) != 0) {
-            outputError = errno != 0 ? errno : EIO;
+    std::string answers;  // given and not yet sent
+    const auto sendOn = [&outputError, &answers] {
+        if (outputError == 0 && !answers.empty()) {
+            outputError = WriteAll(stdout, answers);
         }
+        answers.clear();
     };
     AddressLineReader reader(stdin, sendOn);
     std::string printed;
@@ -172,9 +268,14 @@ int PrintMediaAddresses(const std::string& program) {
         }
         const int lineStatus = AnswerAddress(program, std::move(line->text), line->number, printed);
         line.reset();
-        errno = 0;
-        if (std::fwrite(printed.data(), 1, printed.size(), stdout) != printed.size()) {
-            outputError = errno != 0 ? errno : EIO;
+        // A long answer is handed over, not copied: it is held at most twice.
+        if (answers.empty()) {
+            answers.swap(printed);
+        } else {
+            answers += printed;
+        }
+        if (answers.size() >= kSendAt) {
+            sendOn();
         }
         status = lineStatus != kExitDone ? lineStatus : status;
     }
@@ -194,75 +295,6 @@ std::string HelpText(const OptionParser& parser, const std::string& program) {
            ExitStatusHelp() + "\n" + parser.OptionsHelp() +
            "\nArguments:\n"
            "  ADDRESS  The voice-reply link-tag address, as copied from the site.\n";
-}
-
-// --save and its options; nothing when --save and its options are not on the command line.
-std::optional<int> RunSave(const OptionParser& parser, const std::string& program) {
-    if (!parser.IsSet("save")) {
-        for (const std::string_view option : kSaveOnly) {
-            if (parser.IsSet(option)) {
-                return UsageError(program, "--" + std::string(option) + " goes with --save");
-            }
-        }
-        return std::nullopt;
-    }
-    for (const std::string_view other : {"print", "no-open"}) {
-        if (parser.IsSet(other)) {
-            return UsageError(program,
-                              "--save and --" + std::string(other) + " do not go together");
-        }
-    }
-    SaveOptions options;
-    if (parser.IsSet("jobs")) {
-        const std::optional<int> jobs = ParseCount(parser.Value("jobs"));
-        if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
-            return UsageError(program,
-                              "--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
-        }
-        options.jobs = *jobs;
-    }
-    if (parser.IsSet("output")) {
-        options.folder = parser.Value("output");
-        if (options.folder.empty()) {
-            return UsageError(program, "--output needs a folder");
-        }
-    }
-    if (parser.IsSet("retries")) {
-        const std::optional<int> retries = ParseCount(parser.Value("retries"));
-        if (!retries || *retries < 0 || *retries > kMaxRetries) {
-            return UsageError(program,
-                              "--retries takes a number from 0 to " + std::to_string(kMaxRetries));
-        }
-        options.retries = *retries;
-    }
-    if (parser.IsSet("retry-pause")) {
-        const auto pause = ParseSeconds(parser.Value("retry-pause"));
-        if (!pause || *pause > kMaxWait) {
-            return UsageError(program, "--retry-pause takes seconds from 0 to 3600");
-        }
-        options.retryPause = *pause;
-    }
-    if (parser.IsSet("timeout")) {
-        const auto timeout = ParseSeconds(parser.Value("timeout"));
-        if (!timeout || timeout->count() <= 0 || *timeout > kMaxWait) {
-            return UsageError(program, "--timeout takes seconds, more than 0 and up to 3600");
-        }
-        options.timeout = *timeout;
-    }
-    if (parser.IsSet("max-size")) {
-        const std::optional<std::int64_t> size = ParseSize(parser.Value("max-size"));
-        if (!size || *size <= 0) {
-            return UsageError(program,
-                              "--max-size takes a size in bytes, or with K, M or G, above 0");
-        }
-        options.maxSize = *size;
-    }
-    options.force = parser.IsSet("force");
-    options.quiet = parser.IsSet("quiet");
-    if (parser.Positional().empty()) {
-        return UsageError(program, "--save needs an ADDRESS or -");
-    }
-    return RunSaveCommand(program, parser.Positional(), options);
 }
 
 int Run(const std::vector<std::string>& arguments, const std::string& program) {
@@ -357,7 +389,7 @@ bool OnlyToolkitOptions(const std::vector<std::string>& arguments) {
 
 std::optional<int> RunCommandLine(int argc, char** argv) {
     // Taken before the application object sees argv, which it may edit.
-    const std::vector<std::string> arguments(argv, argv + argc);
+    const std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
     if (argc <= 1 || OnlyToolkitOptions(arguments)) {
         return std::nullopt;
     }

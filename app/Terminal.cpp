@@ -7,6 +7,7 @@
 #include "app/Utf8Text.h"
 #include "link/DownloadCommand.h"
 #include "link/Utf8.h"
+#include "platform/StandardStreams.h"
 
 namespace zintra {
 
@@ -155,12 +156,7 @@ void ShowError(std::string_view program, const Text& message) {
 }
 
 int WriteAll(std::FILE* stream, std::string_view bytes) {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
-        std::fflush(stream) != 0) {
-        return errno != 0 ? errno : EIO;
-    }
-    return 0;
+    return platform::WriteStream(stream, bytes);
 }
 
 int WriteOutput(std::string_view program, std::string_view bytes) {

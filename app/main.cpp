@@ -9,8 +9,10 @@ int main(int argc, char** argv) {
     // A write past a file-size limit or into a closed pipe then fails with its reason, which the
     // program reports (a page not written, standard output not taken), instead of killing it
     // without a word. The desktop's opener gets the usual dispositions back.
+#if defined(SIGXFSZ) && defined(SIGPIPE)
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGPIPE, SIG_IGN);
+#endif
     if (const auto status = zintra::RunCommandLine(argc, argv)) {
         return *status;
     }

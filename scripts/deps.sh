@@ -3,7 +3,9 @@
 #   scripts/deps.sh run    what building and running the program needs
 #   scripts/deps.sh bench  that, plus what the benchmarks need (scripts/bench)
 #   scripts/deps.sh test   that, plus what the whole test suite needs (it runs the benchmarks
-#                          briefly too)
+#                          briefly too, and builds and tests the Windows program under Wine)
+#   scripts/deps.sh windows  what scripts/build-windows needs: the cross compiler, the GoogleTest
+#                          sources and Wine for its tests
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -18,15 +20,20 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            weston
            libc-l10n qt6-translations-l10n)
 
+# The Windows program, cross-built with mingw-w64 and tested under Wine.
+windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+              wine wine64 util-linux)
+
 bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
 
 want=("${run_pkgs[@]}")
 case "${1:-run}" in
     run) ;;
     bench) want+=("${bench_pkgs[@]}") ;;
-    test) want+=("${bench_pkgs[@]}" "${test_pkgs[@]}") ;;
+    test) want+=("${bench_pkgs[@]}" "${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+    windows) want=("${windows_pkgs[@]}") ;;
     *)
-        echo "scripts/deps.sh: run, bench or test" >&2
+        echo "scripts/deps.sh: run, bench, test or windows" >&2
         exit 64
         ;;
 esac

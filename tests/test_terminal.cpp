@@ -162,10 +162,12 @@ TEST(Terminal, WritesAllOrSaysWhyNot) {
     EXPECT_EQ(std::string(buffer), "one\n");
     std::fclose(file);
 
+#ifndef _WIN32  // Windows has no full device; its streams' errors are tested with a closed pipe
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(WriteAll(full, "one\n"), ENOSPC);
     std::fclose(full);
+#endif
 }
 
 struct ParseCase {
