@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/FileCalls.h"
+#include "platform/AtomicFile.h"
 #include "save/TransferPolicy.h"
 
 namespace zintra {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "link/TextOps.h"
-#include "platform/posix/FileCalls.h"
+#include "platform/AtomicFile.h"
 #include "platform/EventLoop.h"
 #include "platform/HttpClient.h"
 #include "save/PartFile.h"
