@@ -7,9 +7,9 @@
 namespace zintra {
 
 bool DesktopLinkPageOpener::OpenLinkPage() {
-    // The address is ASCII already: every other byte of the folder's name is percent-encoded.
-    const std::string address = LinkPageUrl();
-    return !address.empty() && platform::ShellOpen(address);
+    // The page's full path: the platform hands it to the desktop in the desktop's own terms.
+    const std::string path = LinkPagePath();
+    return !path.empty() && platform::ShellOpenDocument(path);
 }
 
 }  // namespace zintra

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "link/DownloadCommand.h"
 #include "platform/AtomicFile.h"
@@ -19,13 +18,9 @@ inline constexpr char16_t kDirectoryRemoved[] = u" (작업 폴더가 삭제되�
 // directory cannot be read, for instance after it was removed.
 std::string CurrentDirectoryBytes(platform::FileCalls& calls = platform::SystemFileCalls());
 
-// file:// address of an absolute path given as raw bytes: every byte but the unreserved ASCII
-// ones and "/" percent-encoded, so that a name that is not valid UTF-8 still reaches the opener
-// unchanged.
-std::string FileUrl(std::string_view pathBytes);
-
-// file:// address of click.html in the working directory; empty when the directory cannot be read.
-std::string LinkPageUrl(platform::FileCalls& calls = platform::SystemFileCalls());
+// The path of click.html in the working directory, as the system names it (the bytes the desktop
+// is given to open); empty when the directory cannot be read.
+std::string LinkPagePath(platform::FileCalls& calls = platform::SystemFileCalls());
 
 class LinkPageFileWriter final : public LinkPageWriter {
 public:
@@ -42,7 +37,7 @@ public:
     Text PagePath() override;
 
 private:
-    Text ShownPagePath(int directory);
+    Text ShownPagePath(const platform::DirectoryHandle& directory);
     std::string UserDirectoryPath(const platform::FileStatus& directory);
 
     platform::FileCalls& calls_;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/FileCalls.h"
+
 namespace zintra {
 
 namespace {

@@ -101,7 +101,7 @@ bool RecordingFetch::OpenPart() {
     const std::string ownName = target_.fileName;
     for (int number = 2; number < kMaxNames; ++number) {
         bool taken = false;
-        const NameInUse use = LookAtName(calls_, folder_->fd(), target_.fileName);
+        const NameInUse use = LookAtName(calls_, folder_->native(), target_.fileName);
         switch (use.kind) {
             case NameInUse::kError:
                 FinishSoon(FetchState::kFailed,
@@ -126,8 +126,8 @@ bool RecordingFetch::OpenPart() {
                 break;
         }
         if (!taken) {
-            switch (part_.Open(folder_->fd(), target_.PartPath(), target_.fileName, target_.origin,
-                               target_.replace)) {
+            switch (part_.Open(folder_->native(), target_.PartPath(), target_.fileName,
+                               target_.origin, target_.replace)) {
                 case PartFile::Opened::kOpened:
                     return true;
                 case PartFile::Opened::kOtherOrigin:

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AtomicFile.h"
+#include "platform/posix/FileCalls.h"
 
 namespace zintra::testing {
 

@@ -32,7 +32,7 @@ fi
 # FILE|INCLUDE LINE|what the refusal says
 cases=(
     'link/LinkPageFile.cpp|#include "ui/ZintraDlg.h"|link/ may not include "ui/ZintraDlg.h"'
-    'platform/AtomicFile.cpp|#include "link/TextOps.h"|platform/ may not include "link/TextOps.h"'
+    'platform/posix/AtomicFile.cpp|#include "link/TextOps.h"|platform/ may not include "link/TextOps.h"'
     'ui/ZintraDlg.cpp|#include "draw/MemDC.h"|ui/ may not include "draw/MemDC.h"'
     'draw/MemDC.cpp|#include "link/TextOps.h"|draw/ may not include "link/TextOps.h"'
     'link/Utf8.cpp|#include "res/resource.h"|link/ may not include "res/resource.h"'

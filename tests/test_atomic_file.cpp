@@ -24,7 +24,7 @@
 #include "FaultyFileCalls.h"
 #include "FileTree.h"
 #include "Unprivileged.h"
-#include "platform/AtomicFile.h"
+#include "platform/posix/FileCalls.h"
 
 namespace zintra::testing {
 namespace {
@@ -49,7 +49,7 @@ protected:
                 platform::FileCalls& calls = platform::SystemFileCalls()) {
         const platform::DirectoryHandle directory(dir_.c_str());
         EXPECT_TRUE(directory.valid()) << std::strerror(directory.error());
-        return platform::ReplaceFileAt(directory.fd(), kName, bytes, calls);
+        return platform::ReplaceFileAt(directory, kName, bytes, calls);
     }
 
     std::string top_;      // everything the test makes is under here
@@ -204,7 +204,7 @@ TEST_F(ReplaceFile, ANameThatIsAPathIsRefused) {
     const platform::DirectoryHandle directory(dir_.c_str());
     for (const std::string name : {"", ".", "..", "sub/page.html", "../outside/page.html"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(platform::ReplaceFileAt(directory.fd(), name, kNew), EINVAL);
+        EXPECT_EQ(platform::ReplaceFileAt(directory, name, kNew), EINVAL);
     }
     EXPECT_EQ(Snapshot(top_), before);
 }
@@ -227,7 +227,7 @@ TEST_F(ReplaceFile, RacingWritersNeverShowAPart) {
         writers.emplace_back([&, w] {
             for (int round = 0; round < kRounds; ++round) {
                 const platform::DirectoryHandle directory(dir_.c_str());
-                if (platform::ReplaceFileAt(directory.fd(), kName, pages[w]) != 0) {
+                if (platform::ReplaceFileAt(directory, kName, pages[w]) != 0) {
                     ++failures;
                 }
             }
@@ -268,7 +268,7 @@ TEST_F(ReplaceFile, ADirectoryThatCannotBeReadStillGetsItsFile) {
             return false;
         }
         const platform::DirectoryHandle directory(".");
-        return directory.valid() && platform::ReplaceFileAt(directory.fd(), kName, kNew) == 0;
+        return directory.valid() && platform::ReplaceFileAt(directory, kName, kNew) == 0;
     });
     ::close(fd);
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
@@ -338,26 +338,26 @@ TEST_F(ReplaceFile, StatusOfFilesLinksAndRemovedDirectories) {
     EXPECT_EQ(viaStat.owner, ::geteuid());
     EXPECT_EQ(viaStat.links, 1u);
     platform::FileStatus viaEntry;
-    ASSERT_EQ(calls.FstatAt(directory.fd(), kName, viaEntry), 0);
+    ASSERT_EQ(calls.FstatAt(directory.native(), kName, viaEntry), 0);
     EXPECT_EQ(viaEntry.inode, viaStat.inode);
     EXPECT_EQ(viaEntry.device, viaStat.device);
     platform::FileStatus link;
-    ASSERT_EQ(calls.FstatAt(directory.fd(), "link", link), 0);  // the link itself
+    ASSERT_EQ(calls.FstatAt(directory.native(), "link", link), 0);  // the link itself
     EXPECT_FALSE(link.regular);
     EXPECT_NE(link.inode, viaStat.inode);
     platform::FileStatus none;
-    EXPECT_EQ(calls.FstatAt(directory.fd(), "missing", none), ENOENT);
+    EXPECT_EQ(calls.FstatAt(directory.native(), "missing", none), ENOENT);
     EXPECT_EQ(calls.Stat(dir_ + "/missing", none), ENOENT);
 
     platform::FileStatus dir;
-    ASSERT_EQ(calls.Fstat(directory.fd(), dir), 0);
+    ASSERT_EQ(calls.Fstat(directory.native(), dir), 0);
     EXPECT_TRUE(dir.directory);
     EXPECT_GE(dir.links, 2u);
     const std::string gone = top_ + "/gone";
     ASSERT_EQ(::mkdir(gone.c_str(), 0755), 0);
     const platform::DirectoryHandle removed(gone.c_str());
     ASSERT_EQ(::rmdir(gone.c_str()), 0);
-    ASSERT_EQ(calls.Fstat(removed.fd(), dir), 0);
+    ASSERT_EQ(calls.Fstat(removed.native(), dir), 0);
     EXPECT_EQ(dir.links, 0u);
     EXPECT_EQ(calls.Fstat(-1, dir), EBADF);
 }

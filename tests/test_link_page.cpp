@@ -33,6 +33,7 @@
 #include "link/AddressConversion.h"
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
+#include "platform/FileUrl.h"
 
 namespace zintra {
 namespace {
@@ -75,7 +76,7 @@ public:
     bool OpenLinkPage() override {
         journal_.events.push_back("open");
         pageAtOpen = ReadBytes("click.html");
-        urlAtOpen = LinkPageUrl();
+        urlAtOpen = platform::FileUrl(LinkPagePath());
         return true;
     }
     std::optional<std::string> pageAtOpen;
@@ -759,7 +760,7 @@ TEST(FileUrl, EncodesEveryByteButUnreservedOnesAndSlashes) {
         {std::string("/nul\0x", 6), "file:///nul%00x"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FileUrl(c.path), c.url);
+        EXPECT_EQ(platform::FileUrl(c.path), c.url);
     }
 }
 

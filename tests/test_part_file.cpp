@@ -106,7 +106,7 @@ PartRun SaveThrough(platform::FileCalls& calls, const fs::path& dir, bool fresh)
         return run;
     }
     PartFile part(calls, kChunk);
-    run.opened = part.Open(folder.fd(), (dir / kPart).string(), kName, kOrigin, fresh);
+    run.opened = part.Open(folder.native(), (dir / kPart).string(), kName, kOrigin, fresh);
     if (run.opened != PartFile::Opened::kOpened) {
         run.error = part.Error();
         return run;
@@ -256,12 +256,12 @@ TEST_F(PartFileTest, RefusesPipesAndLinksAtOnce) {
     {
         const platform::DirectoryHandle folder(dir_.c_str());
         PartFile part;
-        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, false),
+        EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, false),
                   PartFile::Opened::kNotAFile);
         // With a reader there, the open itself succeeds: the file's type refuses it.
         const int reader = ::open(Path(kPart).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
-        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true),
+        EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
                   PartFile::Opened::kNotAFile);
         ::close(reader);
         EXPECT_FALSE(part.IsOpen());
@@ -274,7 +274,7 @@ TEST_F(PartFileTest, RefusesPipesAndLinksAtOnce) {
     ASSERT_EQ(::mkfifo(Path(kName).c_str(), 0644), 0);
     {
         const platform::DirectoryHandle folder(dir_.c_str());
-        EXPECT_EQ(LookAtName(platform::SystemFileCalls(), folder.fd(), kName).kind,
+        EXPECT_EQ(LookAtName(platform::SystemFileCalls(), folder.native(), kName).kind,
                   NameInUse::kOther);
     }
     FaultyFileCalls calls;
@@ -312,7 +312,7 @@ TEST_F(PartFileTest, ALockHeldElsewhereIsAnotherSaveUnderWay) {
     {
         const platform::DirectoryHandle folder(dir_.c_str());
         PartFile part;
-        EXPECT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true),
+        EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
                   PartFile::Opened::kBusy);
         EXPECT_FALSE(part.IsOpen());
     }
@@ -330,7 +330,8 @@ TEST_F(PartFileTest, ALockHeldElsewhereIsAnotherSaveUnderWay) {
 TEST_F(PartFileTest, MovesOnlyAFileAsLongAsTheCount) {
     const platform::DirectoryHandle folder(dir_.c_str());
     PartFile part;
-    ASSERT_EQ(part.Open(folder.fd(), Path(kPart), kName, kOrigin, true), PartFile::Opened::kOpened);
+    ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+              PartFile::Opened::kOpened);
     const std::string bytes = Recording();
     ASSERT_TRUE(part.Write(bytes.data(), bytes.size()));
     ASSERT_EQ(::truncate(Path(kPart).c_str(), kSize - 1), 0);

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/ChildProcess.h"
+#include "platform/FileUrl.h"
 
 namespace platform {
 
@@ -26,6 +27,12 @@ bool ShellOpen(const std::string& url, std::chrono::milliseconds patience) {
     const ChildOutcome opener = RunChild("xdg-open", {url}, patience);
     return opener.kind == ChildOutcome::StillRunning ||
            (opener.kind == ChildOutcome::Exited && opener.exitCode == 0);
+}
+
+bool ShellOpenDocument(const std::string& path, std::chrono::milliseconds patience) {
+    // The desktop's openers take addresses; every byte of the folder's name that is not plain
+    // ASCII is percent-encoded, so the address reaches them whole.
+    return ShellOpen(FileUrl(path), patience);
 }
 
 }  // namespace platform

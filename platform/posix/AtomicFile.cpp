@@ -1,3 +1,4 @@
+// The file layer over POSIX: descriptors, *at() calls relative to the open directory, errno.
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
@@ -13,7 +14,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "platform/posix/FileCalls.h"
 
 namespace platform {
 
@@ -140,26 +144,42 @@ int CurrentDirectory(std::string& path, FileCalls& calls) {
     }
 }
 
+std::string SystemErrorText(SystemError error) {
+    return std::strerror(error);
+}
+
 std::string ShellDirectory() {
     const char* pwd = std::getenv("PWD");
     return pwd != nullptr && pwd[0] == '/' ? std::string(pwd) : std::string();
 }
 
 DirectoryHandle::DirectoryHandle(const char* path) {
-    fd_ = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 && errno == EACCES) {
+    handle_ = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle_ < 0 && errno == EACCES) {
         // Creating and renaming entries needs write and search permission, not read permission.
-        fd_ = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        handle_ = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    if (fd_ < 0) {
+    if (handle_ < 0) {
         error_ = errno;
     }
 }
 
 DirectoryHandle::~DirectoryHandle() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (handle_ >= 0) {
+        ::close(handle_);
     }
+}
+
+bool DirectoryHandle::valid() const {
+    return handle_ >= 0;
+}
+
+SystemError StatusOf(const DirectoryHandle& directory, FileStatus& status, FileCalls& calls) {
+    return calls.Fstat(directory.native(), status);
+}
+
+SystemError StatusOfPath(const std::string& path, FileStatus& status, FileCalls& calls) {
+    return calls.Stat(path, status);
 }
 
 namespace {
@@ -210,8 +230,12 @@ int WriteAll(FileCalls& calls, int fd, std::string_view bytes) {
 
 }  // namespace
 
-int ReplaceFileAt(int directory, const std::string& name, std::string_view bytes,
-                  FileCalls& calls) {
+// A regular file's read and write bits are kept when it is this user's own; anything else gets the
+// user's usual bits (0666 less the umask), so that a file another user planted cannot hand its own
+// permissions (say, writable by all) to ours.
+SystemError ReplaceFileAt(const DirectoryHandle& handle, const std::string& name,
+                          std::string_view bytes, FileCalls& calls) {
+    const int directory = handle.native();
     // One entry of this directory, never a path into another.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return EINVAL;
