@@ -110,4 +110,23 @@ TEST(ShellOpen, TheOpenersExitDecides) {
     }
 }
 
+// The opener of a document on disk hands xdg-open the path's file:// address, every byte of a
+// name that is not plain ASCII percent-encoded.
+TEST(ShellOpen, ADocumentReachesTheOpenerAsItsFileAddress) {
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/asked\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/bin:/usr/bin");
+    const bool opened = platform::ShellOpenDocument("/tmp/\xED\x95\x9C \xff/click.html", 5000ms);
+    qputenv("PATH", savedPath);
+    EXPECT_TRUE(opened);
+    QFile asked(bin.filePath(QStringLiteral("asked")));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asked.readAll().toStdString(), "file:///tmp/%ED%95%9C%20%FF/click.html");
+}
+
 }  // namespace
