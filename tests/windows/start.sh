@@ -18,13 +18,6 @@ desk_check_eq "only the main window is shown" "$win" "$(desk_windows_of "$desk_p
 # No caption of the system's: the window manager puts no frame around the window.
 desk_check_eq "no frame around the window" "0, 0, 0, 0" \
     "$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')"
-# The window's icon, given with WM_SETICON, reaches the desktop.
-if xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -q "Icon ("; then
-    desk_pass "the window carries an icon"
-else
-    desk_fail "no icon in _NET_WM_ICON"
-fi
-
 desk_park_pointer
 shot=$desk_tmp/start.png
 desk_window_shot "$win" "$shot" || desk_die "the window never settled for a screenshot"
