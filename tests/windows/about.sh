@@ -18,7 +18,8 @@ frame_extents() {  # WINDOW
 }
 
 # Opens the system menu (OPENER: alt+space or right-click) and picks its About item with KEYS;
-# prints the About box's window.
+# prints the About box's window. It runs in a subshell, $(...), whose failures do not count: the
+# caller fails the test when it prints nothing.
 open_about() {  # OPENER KEYS...
     local opener=$1 menu about
     shift
@@ -77,6 +78,8 @@ if about=$(open_about alt+space a); then
     desk_key Escape
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Escape did not end the About box"
     check_main_back "after Escape"
+else
+    desk_fail "first opening: no About box (Alt+Space, a)"
 fi
 
 # 2. A right-click on the band and the mnemonic; Return (its default button) ends it.
@@ -85,6 +88,8 @@ if about=$(open_about right-click a); then
     desk_key Return
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Return did not end the About box"
     check_main_back "after Return"
+else
+    desk_fail "second opening: no About box (right-click on the band, a)"
 fi
 
 # 3. Alt+Space and the arrow keys up from the bottom (the About item is the last one); its close
@@ -97,6 +102,8 @@ if about=$(open_about alt+space Up Return); then
     xdotool mousemove $((ax + aw + r - 10)) $((ay - t / 2)) click 1
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "the close box did not end the About box"
     check_main_back "after the close box"
+else
+    desk_fail "third opening: no About box (Alt+Space, Up, Return)"
 fi
 
 desk_check_eq "the program still runs" yes "$(desk_is_running "$pid" && echo yes)"

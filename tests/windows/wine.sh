@@ -19,6 +19,11 @@ done
 desk_runner=(wine)
 # No debug chatter; no .NET installer asked for; no menu entries or file types made on the host.
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;winemenubuilder.exe=d'
+# openbox binds Alt+Space to its own window menu; on Windows that key opens the program's system
+# menu, so this desktop leaves it to the program.
+mkdir -p "$XDG_CONFIG_HOME/openbox"
+sed '/<keybind key="A-space">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$XDG_CONFIG_HOME/openbox/rc.xml" ||
+    desk_die "cannot write openbox's settings"
 win_template=${ZINTRA_WINE_TEMPLATE:-$(dirname "$desk_program")/wine-desktop-prefix}
 win_prefix=$desk_tmp/prefix
 
