@@ -65,8 +65,10 @@ check_main_back() {  # WHEN
     desk_wait_until 30 desk_is_active "$win" || desk_fail "$1: the main window is not active again"
 }
 
+# Wine's system menu has an "About Wine" item of its own before the program's, with the same
+# mnemonic: the first A selects it, the second the program's item, and Return takes that.
 # 1. Alt+Space and the item's mnemonic; Escape ends it.
-if about=$(open_about alt+space a); then
+if about=$(open_about alt+space a a Return); then
     check_about "$about" "first opening"
     # While it is up the main window takes no input: a click on Download brings no warning.
     desk_click "$win" 339 100
@@ -83,7 +85,7 @@ else
 fi
 
 # 2. A right-click on the band and the mnemonic; Return (its default button) ends it.
-if about=$(open_about right-click a); then
+if about=$(open_about right-click a a Return); then
     check_about "$about" "second opening"
     desk_key Return
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Return did not end the About box"
