@@ -66,9 +66,10 @@ check_main_back() {  # WHEN
 }
 
 # Wine's system menu has an "About Wine" item of its own before the program's, with the same
-# mnemonic: the first A selects it, the second the program's item, and Return takes that.
-# 1. Alt+Space and the item's mnemonic; Escape ends it.
-if about=$(open_about alt+space a a Return); then
+# mnemonic A, and Wine takes the first item with a mnemonic: the program's item is reached as the
+# last of the menu instead, one Up from the first item, where the menu opens.
+# 1. Alt+Space; Escape ends it.
+if about=$(open_about alt+space Up Return); then
     check_about "$about" "first opening"
     # While it is up the main window takes no input: a click on Download brings no warning.
     desk_click "$win" 339 100
@@ -81,21 +82,20 @@ if about=$(open_about alt+space a a Return); then
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Escape did not end the About box"
     check_main_back "after Escape"
 else
-    desk_fail "first opening: no About box (Alt+Space, a)"
+    desk_fail "first opening: no About box (Alt+Space, Up, Return)"
 fi
 
-# 2. A right-click on the band and the mnemonic; Return (its default button) ends it.
-if about=$(open_about right-click a a Return); then
+# 2. A right-click on the band; Return (its default button) ends it.
+if about=$(open_about right-click Up Return); then
     check_about "$about" "second opening"
     desk_key Return
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Return did not end the About box"
     check_main_back "after Return"
 else
-    desk_fail "second opening: no About box (right-click on the band, a)"
+    desk_fail "second opening: no About box (right-click on the band, Up, Return)"
 fi
 
-# 3. Alt+Space and the arrow keys up from the bottom (the About item is the last one); its close
-# box ends it.
+# 3. Once more; its close box ends it.
 if about=$(open_about alt+space Up Return); then
     check_about "$about" "third opening"
     read -r ax ay aw ah <<<"$(desk_geometry "$about")"
