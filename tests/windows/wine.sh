@@ -69,7 +69,11 @@ win_make_prefix() {
     cp -a "$win_template" "$win_prefix" || desk_die "cannot copy the Wine prefix"
     rm -f "$win_prefix/zintra-ready"
     export WINEPREFIX=$win_prefix
-    desk_log "prefix copied in $((($(date +%s%N) - started) / 1000000)) ms"
+    # The prefix's server and services up before the first program: the first start in a prefix
+    # otherwise starts them too, and its window may then come late.
+    (unset DISPLAY && wineserver -p && wine wineboot) >>"$desk_tmp/wineboot.log" 2>&1 ||
+        desk_die "the Wine prefix did not start: $(tail -5 "$desk_tmp/wineboot.log")"
+    desk_log "prefix copied and started in $((($(date +%s%N) - started) / 1000000)) ms"
 }
 
 # The test's wineserver and every Windows process of its prefix go first, then the desktop.
