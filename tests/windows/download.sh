@@ -52,6 +52,7 @@ fill_box() {  # typed|pasted|nothing TEXT
 }
 
 press_download() {
+    desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
     desk_click "$win" 339 100
 }
 
