@@ -20,6 +20,7 @@ desk_failures=0
 desk_pids=()           # everything started, in order; stopped in reverse order
 desk_program_pid=      # the program most recently started
 desk_main_window=      # its main window
+desk_runner=()         # what runs the programs and helpers: nothing here, wine for Windows ones
 
 desk_log() { printf '%s: %s\n' "$desk_test_name" "$*" >&2; }
 
@@ -182,7 +183,7 @@ desk_barrier_spot=0
 desk_start_barrier_helper() {
     local pid
     [ -x "$desk_show_message_box" ] || desk_die "no show_message_box tool at '$desk_show_message_box'"
-    (cd "$desk_tmp" && QT_QPA_PLATFORM=xcb exec "$desk_show_message_box" barrier barrier) \
+    (cd "$desk_tmp" && QT_QPA_PLATFORM=xcb exec "${desk_runner[@]}" "$desk_show_message_box" barrier barrier) \
         >>"$desk_tmp/barrier.log" 2>&1 &
     pid=$!
     desk_pids+=("$pid")
@@ -204,8 +205,12 @@ desk_barrier_move() {
     desk_wait_until 30 desk_window_origin_is "$desk_barrier_window" "$x" "$y"
 }
 
+# A client may keep the stamp on a helper window that it names in _NET_WM_USER_TIME_WINDOW (Wine
+# does).
 desk_user_time() {  # WINDOW
-    xprop -id "$1" _NET_WM_USER_TIME 2>/dev/null | awk '{ print $NF }'
+    local holder
+    holder=$(xprop -id "$1" _NET_WM_USER_TIME_WINDOW 2>/dev/null | awk '/window id/ { print $NF }')
+    xprop -id "${holder:-$1}" _NET_WM_USER_TIME 2>/dev/null | awk '{ print $NF }'
 }
 
 desk_user_time_changed() {  # WINDOW BEFORE
@@ -244,7 +249,7 @@ desk_alive() {  # PID
 desk_start_program() {  # [EXECUTABLE [ARGS...]]
     local exe=${1:-$desk_program}
     [ $# -gt 0 ] && shift
-    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$exe" "$@") >>"$desk_tmp/program.log" 2>&1 &
+    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "${desk_runner[@]}" "$exe" "$@") >>"$desk_tmp/program.log" 2>&1 &
     desk_program_pid=$!
     desk_pids+=("$!")
     desk_main_window=$(desk_wait_new_window "$desk_program_pid" 30) ||
@@ -471,7 +476,7 @@ desk_window_gone() {  # WINDOW
 desk_reference_message_box() {  # TITLE TEXT OUT.png
     [ -x "$desk_show_message_box" ] || desk_die "no show_message_box tool at '$desk_show_message_box'"
     local pid box
-    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "$desk_show_message_box" "$1" "$2") \
+    (cd "$desk_work" && QT_QPA_PLATFORM=xcb exec "${desk_runner[@]}" "$desk_show_message_box" "$1" "$2") \
         >>"$desk_tmp/reference.log" 2>&1 &
     pid=$!
     desk_pids+=("$pid")
@@ -506,3 +511,9 @@ desk_same_message() {  # A.png B.png
     convert "$2" -crop "${w}x$((h - 40))+0+0" +repage "png24:$desk_tmp/message-b.png"
     desk_same_picture "$desk_tmp/message-a.png" "$desk_tmp/message-b.png"
 }
+
+# The same tests on another platform's programs: its harness adds itself (tests/windows/wine.sh).
+if [ -n "${ZINTRA_DESKTOP_HARNESS:-}" ]; then
+    # shellcheck source=/dev/null
+    . "$ZINTRA_DESKTOP_HARNESS"
+fi
