@@ -155,9 +155,38 @@ void CToolTipCtrl::RelayEvent(MSG* msg) {
 }
 
 void CToolTipCtrl::Update() {
-    if (impl_->tip != nullptr) {
-        ::SendMessageW(impl_->tip, TTM_UPDATE, 0, 0);
+    if (impl_->tip == nullptr) {
+        return;
     }
+    ::SendMessageW(impl_->tip, TTM_UPDATE, 0, 0);
+    if (::IsWindowVisible(impl_->tip)) {
+        return;
+    }
+    // The control starts its initial delay at a relayed move over a tool. A control made while
+    // the pointer already rests on its tool would wait for a move that may never come, so it
+    // hears of the pointer's place now, as it would from the next move.
+    ::POINT at{};
+    if (!::GetCursorPos(&at)) {
+        return;
+    }
+    ::HWND under = ::WindowFromPoint(at);
+    ::TTHITTESTINFOW hit{};
+    hit.hwnd = under;
+    hit.pt = at;
+    if (under == nullptr || !::ScreenToClient(under, &hit.pt)) {
+        return;
+    }
+    hit.ti.cbSize = sizeof(hit.ti);
+    if (::SendMessageW(impl_->tip, TTM_HITTESTW, 0, reinterpret_cast<LPARAM>(&hit)) == 0) {
+        return;
+    }
+    ::MSG move{};
+    move.hwnd = under;
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(hit.pt.x, hit.pt.y);
+    move.time = static_cast<::DWORD>(::GetMessageTime());
+    move.pt = at;
+    ::SendMessageW(impl_->tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&move));
 }
 
 bool CToolTipCtrl::IsTipShown() const {

@@ -24,6 +24,19 @@ std::unordered_map<::HWND, CWnd*>& Bound() {
     return *bound;
 }
 
+// A press or release of an owner-drawn button is drawn before the next message, as Windows
+// draws it (ODA_SELECT): the owner then sees the pressed state even when the release is already
+// queued behind the press. Some systems' buttons (Wine's) only invalidate, and their paint comes
+// after the release.
+LRESULT PushOwnerDrawn(::HWND hwnd, CWnd* wnd, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = ::DefSubclassProc(hwnd, BM_SETSTATE, wParam, lParam);
+    const bool ownerDrawn = (::GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+    if (ownerDrawn && dynamic_cast<CButton*>(wnd) != nullptr) {
+        ::UpdateWindow(hwnd);
+    }
+    return result;
+}
+
 }  // namespace
 
 bool ToPlatformInput(::HWND window, UINT message, WPARAM wParam, LPARAM lParam, MSG* msg) {
@@ -249,6 +262,8 @@ LRESULT CALLBACK CWnd::Impl::WindowProc(::HWND hwnd, UINT message, WPARAM wParam
             }
             break;
         }
+        case BM_SETSTATE:
+            return PushOwnerDrawn(hwnd, wnd, wParam, lParam);
         default: {
             MSG msg;
             if (!ToPlatformInput(hwnd, message, wParam, lParam, &msg)) {
