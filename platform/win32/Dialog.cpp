@@ -24,6 +24,21 @@ using win32::ToWin;
 
 namespace {
 
+// An owner-drawn button tells its owner of a second press soon after the first as a double click
+// (BN_DOUBLECLICKED) and never as a click: a user who presses twice wants two presses, so that
+// press reaches the button as a plain one, pushed look and click on release included.
+void PressTwiceIsTwoPresses(::MSG* msg) {
+    if (msg->message != WM_LBUTTONDBLCLK || msg->hwnd == nullptr) {
+        return;
+    }
+    wchar_t name[16] = {};
+    const auto style = static_cast<DWORD>(::GetWindowLongW(msg->hwnd, GWL_STYLE));
+    if (::GetClassNameW(msg->hwnd, name, 16) > 0 && ::lstrcmpiW(name, L"Button") == 0 &&
+        (style & BS_TYPEMASK) == BS_OWNERDRAW && (style & BS_NOTIFY) == 0) {
+        msg->message = WM_LBUTTONDOWN;
+    }
+}
+
 std::vector<::HWND>& ModalStack() {
     static auto* stack = new std::vector<::HWND>;
     return *stack;
@@ -240,6 +255,7 @@ INT_PTR CDialogEx::DoModal() {
             }
             break;
         }
+        PressTwiceIsTwoPresses(&msg);
         if (!::IsDialogMessageW(hwnd, &msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

@@ -119,11 +119,19 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dlg.OnDrawItem(static_cast<int>(wParam), &item);
             return Answer(TRUE);
         }
+        case WM_LBUTTONDBLCLK:
+            moveRelease_ = false;
+            return FALSE;
         case WM_LBUTTONDOWN:
+            moveRelease_ = false;
             dlg.OnLButtonDown(static_cast<UINT>(wParam),
                               CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             return Answer(0);
         case WM_LBUTTONUP:
+            if (moving_ || moveRelease_) {
+                // The release that ends a move of the window: no zone sees it, wherever it is.
+                return Answer(0);
+            }
             dlg.OnLButtonUp(static_cast<UINT>(wParam),
                             CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
             return Answer(0);
@@ -189,7 +197,15 @@ INT_PTR CDialogEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 1;
         case WM_NCLBUTTONDOWN: {
             // The system's move of the window, as a press on a caption starts it; it lasts until
-            // the button comes up, and that release is the move's.
+            // the button comes up, and that release is the move's, not the window's.
+            window_->moveRelease_ = true;
+            // A click that is over already (a tap, or a press handled late) moves nothing: a
+            // window manager that moves the window for the system would start its move after the
+            // release and go on following the mouse with no button held.
+            const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+            if ((::GetAsyncKeyState(button) & 0x8000) == 0) {
+                return 0;
+            }
             ::POINT at{};
             ::GetCursorPos(&at);
             window_->moving_ = true;

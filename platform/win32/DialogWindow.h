@@ -44,6 +44,9 @@ public:
     bool initialised_ = false;
     bool ended_ = false;
     bool moving_ = false;
+    // A move was asked for and no press has reached the window since: a release now is the end
+    // of that move (the system's loop may hand it on after its own end), not a click.
+    bool moveRelease_ = false;
     bool acceptDrops_ = false;
     INT_PTR result_ = IDCANCEL;
     // The message being handled, for Default().
