@@ -19,8 +19,10 @@ frame_extents() {  # WINDOW
 
 # Opens the system menu with a right-click on the band and picks its About item with KEYS;
 # prints the About box's window.
+# Sets `about` to the box, in this shell: a failure inside a command substitution would be
+# counted in a subshell and lost.
 open_about() {  # KEYS...
-    local menu about
+    local menu
     desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
     desk_click "$win" 100 10 3
     menu=$(desk_wait_new_window "$pid" 30 "" "$win") || {
@@ -33,7 +35,6 @@ open_about() {  # KEYS...
         return 1
     }
     desk_wait_until 30 desk_window_gone "$menu" || desk_fail "the system menu stayed open"
-    echo "$about"
 }
 
 # Checks that the About box is up, owned by the main window, centred on it, and alone.
@@ -64,7 +65,7 @@ check_main_back() {  # WHEN
 }
 
 # 1. By the item's mnemonic; Escape ends it.
-if about=$(open_about a); then
+if open_about a; then
     check_about "$about" "first opening"
     # While it is up the main window takes no input: a click on Download brings no warning.
     desk_click "$win" 339 100
@@ -79,7 +80,7 @@ if about=$(open_about a); then
 fi
 
 # 2. By the arrow keys; Return (its default button) ends it.
-if about=$(open_about Down Down Down Return); then
+if open_about Down Down Down Return; then
     check_about "$about" "second opening"
     desk_key Return
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Return did not end the About box"
@@ -87,7 +88,7 @@ if about=$(open_about Down Down Down Return); then
 fi
 
 # 3. Once more; its close box ends it.
-if about=$(open_about a); then
+if open_about a; then
     check_about "$about" "third opening"
     read -r ax ay aw ah <<<"$(desk_geometry "$about")"
     read -r l r t b <<<"$(frame_extents "$about")"
