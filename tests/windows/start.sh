@@ -50,11 +50,8 @@ EOF_PIXELS
 # brings the empty-address warning.
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
 desk_key space
-if desk_take_message_box "$desk_program_pid" zintra "$desk_tmp/first.png"; then
-    desk_reference_message_box zintra '빈칸입니다. 주소를 입력해주세요.' "$desk_tmp/first-reference.png"
-    desk_same_message "$desk_tmp/first.png" "$desk_tmp/first-reference.png" >/dev/null ||
-        desk_fail "Space at start did not bring the empty-address warning"
-fi
+desk_expect_warning zintra '빈칸입니다. 주소를 입력해주세요.' \
+    "Space at start brings the empty-address warning" start-space
 
 # Tab goes from the button to the box and back: what is typed after one Tab lands in the box,
 # and Space after the next presses Download with it.
@@ -62,11 +59,8 @@ desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not ac
 desk_key Tab
 xdotool type --delay 20 x
 desk_key Tab space
-if desk_take_message_box "$desk_program_pid" zintra "$desk_tmp/second.png"; then
-    desk_reference_message_box zintra '주소를 제대로 입력하지 않으셨습니다.' "$desk_tmp/second-reference.png"
-    desk_same_message "$desk_tmp/second.png" "$desk_tmp/second-reference.png" >/dev/null ||
-        desk_fail "Tab, x, Tab, Space did not bring the wrong-address warning"
-fi
+desk_expect_warning zintra '주소를 제대로 입력하지 않으셨습니다.' \
+    "Tab, x, Tab, Space bring the wrong-address warning" start-tab
 desk_check_eq "no open request" 0 "$(desk_open_count)"
 desk_check_eq "the program still runs" yes "$(desk_is_running "$desk_program_pid" && echo yes)"
 
