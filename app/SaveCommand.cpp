@@ -19,6 +19,7 @@
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
+#include "platform/StandardStreams.h"
 #include "save/FormatBytes.h"
 #include "save/RecordingFetch.h"
 #include "save/SaveNames.h"
@@ -50,7 +51,8 @@ public:
     SaveRun(std::string program, const SaveOptions& options)
         : program_(std::move(program)),
           options_(options),
-          board_(stderr, !options.quiet && IsLiveTerminal(stderr), TerminalColumns(stderr)),
+          board_(stderr, !options.quiet && platform::IsLiveTerminal(stderr),
+                 platform::TerminalColumns(stderr)),
           redraw_([this] { Redraw(); }),
           reap_([this] { finishedFetches_.clear(); }) {}
 

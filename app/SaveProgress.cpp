@@ -1,13 +1,9 @@
 #include "app/SaveProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "app/Terminal.h"
+#include "platform/StandardStreams.h"
 #include "save/FormatBytes.h"
 
 namespace zintra {
@@ -128,21 +124,6 @@ std::string FitToWidth(const std::string& text, int columns) {
     return out + "\u2026";
 }
 
-bool IsLiveTerminal(std::FILE* stream) {
-    const char* term = std::getenv("TERM");
-    return ::isatty(::fileno(stream)) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
-}
-
-int TerminalColumns(std::FILE* stream) {
-    struct winsize size {};
-    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    const char* columns = std::getenv("COLUMNS");
-    const int value = columns != nullptr ? std::atoi(columns) : 0;
-    return value > 0 ? value : 80;
-}
-
 ProgressBoard::ProgressBoard(std::FILE* stream, bool live, int columns)
     : stream_(stream), live_(live), columns_(std::max(columns, 20)) {}
 
@@ -187,8 +168,7 @@ void ProgressBoard::Clear() {
 }
 
 void ProgressBoard::Emit(const std::string& bytes) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stream_);
-    std::fflush(stream_);
+    platform::WriteStream(stream_, bytes);
 }
 
 }  // namespace zintra

@@ -50,9 +50,4 @@ private:
     int drawnLines_ = 0;
 };
 
-// Whether the stream is a terminal that takes the cursor movements of a live board, and how
-// wide it is.
-bool IsLiveTerminal(std::FILE* stream);
-int TerminalColumns(std::FILE* stream);
-
 }  // namespace zintra

@@ -1,8 +1,11 @@
 #include "platform/StandardStreams.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -25,6 +28,21 @@ std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size) {
         got = ::read(::fileno(stream), buffer, size);
     } while (got < 0 && errno == EINTR);
     return got;
+}
+
+bool IsLiveTerminal(std::FILE* stream) {
+    const char* term = std::getenv("TERM");
+    return ::isatty(::fileno(stream)) == 1 && (term == nullptr || std::strcmp(term, "dumb") != 0);
+}
+
+int TerminalColumns(std::FILE* stream) {
+    struct winsize size {};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    const char* columns = std::getenv("COLUMNS");
+    const int value = columns != nullptr ? std::atoi(columns) : 0;
+    return value > 0 ? value : 80;
 }
 
 }  // namespace platform

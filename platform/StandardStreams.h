@@ -26,4 +26,12 @@ int WriteStream(std::FILE* stream, std::string_view bytes);
 // Windows console arrives as UTF-8.
 std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size);
 
+// Whether the stream (standard output or error) is a terminal that takes cursor movements such as
+// "\x1b[2A\r\x1b[J", so that lines can be redrawn in place: a terminal whose TERM is not "dumb", or
+// a Windows console, whose handling of those sequences is turned on here (false where it cannot
+// be).
+bool IsLiveTerminal(std::FILE* stream);
+// The width of that terminal in columns: its own, else $COLUMNS, else 80.
+int TerminalColumns(std::FILE* stream);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/win32/Win32Types.h"
@@ -218,6 +219,42 @@ int WriteStream(std::FILE* stream, std::string_view bytes) {
             return WriteBytes(target.handle, bytes);
     }
     return 0;
+}
+
+bool IsLiveTerminal(std::FILE* stream) {
+    if (stream != stdout && stream != stderr) {
+        return false;
+    }
+    const Target target = StandardTarget(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    if (target.kind != Kind::Console) {
+        return false;
+    }
+    // Consoles take cursor movements only with virtual-terminal processing on; one that cannot
+    // have it gets the plain lines of a log.
+    ::DWORD mode = 0;
+    if (::GetConsoleMode(target.handle, &mode) == 0) {
+        return false;
+    }
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           ::SetConsoleMode(target.handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+int TerminalColumns(std::FILE* stream) {
+    if (stream == stdout || stream == stderr) {
+        const Target target =
+            StandardTarget(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+        ::CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (target.kind == Kind::Console &&
+            ::GetConsoleScreenBufferInfo(target.handle, &info) != 0) {
+            const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+            if (columns > 0) {
+                return columns;
+            }
+        }
+    }
+    const char* columns = std::getenv("COLUMNS");
+    const int value = columns != nullptr ? std::atoi(columns) : 0;
+    return value > 0 ? value : 80;
 }
 
 std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size) {
