@@ -34,6 +34,29 @@ namespace {
 using testing::HoldsPattern;
 using testing::RecordingServer;
 
+// The program under test: this tree's loopback build, or another build of the same program named
+// by the test's environment (the Windows build under Wine, through a wrapper that starts it):
+// ZINTRA_SAVE_TEST_PROGRAM, and ZINTRA_SAVE_TEST_PORT, the port of the media host built into it.
+struct Subject {
+    QString program;
+    int port = 0;
+    bool windows = false;  // another system's build, whose kept data are not extended attributes
+};
+
+const Subject& TheSubject() {
+    static const Subject subject = [] {
+        Subject s{QStringLiteral(ZINTRA_LOOPBACK_EXE), ZINTRA_LOOPBACK_PORT, false};
+        const QString other = qEnvironmentVariable("ZINTRA_SAVE_TEST_PROGRAM");
+        if (!other.isEmpty()) {
+            s.program = other;
+            s.port = qEnvironmentVariableIntValue("ZINTRA_SAVE_TEST_PORT");
+            s.windows = true;
+        }
+        return s;
+    }();
+    return subject;
+}
+
 const QString kPrefix = QStringLiteral("http://voice.example.com/voicereple/voice_linktag?vr=vr");
 const QString kOutName = QStringLiteral("받은 파일");
 
@@ -75,7 +98,7 @@ protected:
         ASSERT_TRUE(root.mkdir(QStringLiteral("work")));
         work_ = root.filePath(QStringLiteral("work"));
         out_ = root.filePath(kOutName);
-        server_.emplace(root.filePath(QStringLiteral("server")), ZINTRA_LOOPBACK_PORT);
+        server_.emplace(root.filePath(QStringLiteral("server")), TheSubject().port);
         ASSERT_TRUE(server_->IsRunning()) << server_->Error().toStdString();
     }
 
@@ -93,9 +116,9 @@ protected:
     }
 
     Outcome Run(const QStringList& args, const QByteArray& input = {}, const QStringList& env = {},
-                const QString& program = QStringLiteral(ZINTRA_LOOPBACK_EXE)) {
+                const QString& program = {}) {
         QProcess process;
-        process.setProgram(program);
+        process.setProgram(program.isEmpty() ? TheSubject().program : program);
         QStringList arguments;
         for (const QString& a : args) {
             arguments << QString(a).replace(QStringLiteral("@OUT@"), out_);
@@ -169,6 +192,8 @@ struct TransferCase {
     // program's own retry are the network's to say; that the retry asks for the rest is not.
     QString someRange = {};
     QStringList env = {};
+    // What an earlier run kept with its part file is planted by the test as extended attributes.
+    bool plantsKeptData = false;
     std::function<void(const QString& out)> before = nullptr;
     QString under = {};  // the files are in this folder below the output folder
     // The If-Range header that every request with a Range carries (those without carry none);
@@ -442,6 +467,7 @@ const TransferCase kTransfers[] = {
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
      .ranges = QStringList{QStringLiteral("bytes=100000-")},
+     .plantsKeptData = true,
      .before =
          [](const QString& out) {
              WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
@@ -456,6 +482,7 @@ const TransferCase kTransfers[] = {
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
      .ranges = QStringList{QStringLiteral("bytes=100000-")},
+     .plantsKeptData = true,
      .before =
          [](const QString& out) {
              WriteFile(out + "/voice7.mp3.part", QByteArray(100000, 'y'));
@@ -468,6 +495,7 @@ const TransferCase kTransfers[] = {
      .status = 0,
      .files = {{QStringLiteral("voice7.mp3"), kSize}},
      .ranges = QStringList{QStringLiteral("bytes=100000-"), QString()},
+     .plantsKeptData = true,
      .before =
          [](const QString& out) {
              WriteFile(out + "/voice7.mp3.part", QByteArray(100000, 'y'));
@@ -486,6 +514,9 @@ class SaveTransfer : public Save, public ::testing::WithParamInterface<TransferC
 
 TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
     const TransferCase& c = GetParam();
+    if (c.plantsKeptData && TheSubject().windows) {
+        GTEST_SKIP() << "the Windows build keeps its data elsewhere (test_part_file_win32)";
+    }
     server_->SetRules(c.rules);
     if (c.before) {
         c.before(out_);
@@ -768,19 +799,23 @@ TEST_F(Save, DifferentAddressesNeverShareAFile) {
                        {QStringLiteral("/vr/b/voice7.mp3"), Rule(2000)}});
     const QString a = Address(QStringLiteral("%2Fa%2Fvoice7.mp3"));
     const QString b = Address(QStringLiteral("%2Fb%2Fvoice7.mp3"));
-    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(ZINTRA_LOOPBACK_PORT) + "/vr";
+    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(TheSubject().port) + "/vr";
 
     const Outcome first = Run(SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2"), a, b, a}));
     EXPECT_EQ(first.status, 0) << first.err.toStdString();
     EXPECT_TRUE(first.err.contains("저장 2, 건너뜀 1, 실패 0")) << first.err.toStdString();
     ExpectFiles({{QStringLiteral("voice7.mp3"), 1000}, {QStringLiteral("voice7 (2).mp3"), 2000}});
-    EXPECT_EQ(Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.xdg.origin.url"),
-              media + "/a/voice7.mp3");
-    EXPECT_EQ(
-        Attribute(QDir(out_).filePath(QStringLiteral("voice7 (2).mp3")), "user.xdg.origin.url"),
-        media + "/b/voice7.mp3");
-    EXPECT_EQ(Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.zintra.validator"),
-              QByteArray());
+    if (!TheSubject().windows) {
+        EXPECT_EQ(
+            Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.xdg.origin.url"),
+            media + "/a/voice7.mp3");
+        EXPECT_EQ(
+            Attribute(QDir(out_).filePath(QStringLiteral("voice7 (2).mp3")), "user.xdg.origin.url"),
+            media + "/b/voice7.mp3");
+        EXPECT_EQ(
+            Attribute(QDir(out_).filePath(QStringLiteral("voice7.mp3")), "user.zintra.validator"),
+            QByteArray());
+    }
 
     const Outcome again = Run(SaveArgs({a, b}));
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
@@ -979,7 +1014,7 @@ TEST_F(Save, PrintFromStandardInput) {
                              "nonsense\n" + Address("%2Fb%2F2.mp3&x=1").toUtf8() + "\n  \n\r\n" +
                              "\n#\n" + Address("%2Fc%2F3.mp3").toUtf8();
     const Outcome outcome = Run({QStringLiteral("--print"), QStringLiteral("-")}, input);
-    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(ZINTRA_LOOPBACK_PORT) + "/vr";
+    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(TheSubject().port) + "/vr";
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, media + "/a/1.mp3\n\n" + media + "/b/2.mp3\n" + media + "/c/3.mp3\n");
     EXPECT_EQ(outcome.err, QStringLiteral("zintra: 표준 입력 4번째 줄: 주소를 제대로 입력하지 "
