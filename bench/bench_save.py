@@ -21,7 +21,11 @@
 
 Each prints one line: NAME: measure X, floor Y, ratio R (aim A).
 
-    bench_save.py ZINTRA SERVER PORT [--quick]
+    bench_save.py ZINTRA SERVER PORT [--quick] [--windows]
+
+With --windows, ZINTRA is a command that starts the Windows build under Wine, and only the save is
+measured (save_100mb_windows): the same curl on Linux is its floor, so the ratio is what the
+Windows transfer path (WinHTTP, the part file, Wine's own layers) costs. Aim: 1.5 at most.
 
 ZINTRA is the program built with the media host 127.0.0.1:PORT (the loopback build); SERVER the
 tests' recording_server.py. --quick runs small sizes once, only to show that the benchmark works.
@@ -57,8 +61,8 @@ def start_server(server, port, root):
     return process
 
 
-def bench_save(zintra, port, work, size, rounds):
-    folder = os.path.join(work, "out")
+def bench_save(zintra, port, work, size, rounds, label="", aim=1.10):
+    folder = os.path.join(work, "out" + label)
     os.makedirs(folder)
     target = os.path.join(folder, "voice.mp3")
     url = "http://127.0.0.1:%d/vr/bench/voice.mp3" % port
@@ -83,9 +87,9 @@ def bench_save(zintra, port, work, size, rounds):
         if os.path.getsize(target) != size:
             sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
         os.remove(target)
-    name = "save_%dmb" % (size // 1000000)
-    print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim 1.10); curl without the flush "
-          "%.3f s, ratio %.2f" % (name, best_zintra, best_curl, best_zintra / best_curl,
+    name = "save_%dmb%s" % (size // 1000000, label)
+    print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim %.2f); curl without the flush "
+          "%.3f s, ratio %.2f" % (name, best_zintra, best_curl, best_zintra / best_curl, aim,
                                   best_fetch, best_zintra / best_fetch), flush=True)
 
 
@@ -158,8 +162,9 @@ def bench_one_name(zintra, work, count, env):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a != "--quick"]
+    args = [a for a in sys.argv[1:] if a not in ("--quick", "--windows")]
     quick = "--quick" in sys.argv[1:]
+    windows = "--windows" in sys.argv[1:]
     if len(args) != 3:
         sys.exit(__doc__)
     zintra, server, port = args[0], args[1], int(args[2])
@@ -173,6 +178,9 @@ def main():
         f.write('{"/vr/bench/voice.mp3": {"size": %d}, "/vr/names/": {"size": 100}}' % size)
     process = start_server(server, port, root)
     try:
+        if windows:
+            bench_save(zintra, port, work, size, rounds, "_windows", 1.5)
+            return
         bench_save(zintra, port, work, size, rounds)
         peak = bench_print(zintra, work, count, rounds, 20e-6)
         bench_print(zintra, work, big_count, min(rounds, 3), 10e-6, peak)

@@ -15,9 +15,18 @@ set(ZINTRA_LOOPBACK_PORT ${zintra_default_port} CACHE STRING
     "Loopback port of the tests' own media server, built into the program under test")
 
 set(ZINTRA_LOOPBACK_DIR ${CMAKE_BINARY_DIR}/loopback)
-set(ZINTRA_LOOPBACK_EXE ${ZINTRA_LOOPBACK_DIR}/app/zintra)
+set(ZINTRA_LOOPBACK_EXE ${ZINTRA_LOOPBACK_DIR}/app/zintra${CMAKE_EXECUTABLE_SUFFIX})
 if(TARGET zintra_loopback)
     return()  # included before, from the tests or the benchmarks: the paths above are all it adds
+endif()
+# A cross build's second build is made by the same compiler for the same system.
+set(zintra_loopback_cross)
+if(CMAKE_TOOLCHAIN_FILE)
+    list(APPEND zintra_loopback_cross -DCMAKE_TOOLCHAIN_FILE:FILEPATH=${CMAKE_TOOLCHAIN_FILE})
+endif()
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+    list(APPEND zintra_loopback_cross
+        -DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 ExternalProject_Add(zintra_loopback
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -32,6 +41,8 @@ ExternalProject_Add(zintra_loopback
         -DZINTRA_WERROR:BOOL=${ZINTRA_WERROR}
         -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
         -DCMAKE_CXX_COMPILER:FILEPATH=${CMAKE_CXX_COMPILER}
+        -DZINTRA_SAVE:BOOL=${ZINTRA_SAVE}
+        ${zintra_loopback_cross}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zintra
     BUILD_ALWAYS ON
     BUILD_BYPRODUCTS ${ZINTRA_LOOPBACK_EXE}
