@@ -3,8 +3,8 @@
 # /AllUsers): a silent install puts exactly its files in the folder, the Start menu shortcut and
 # the entry in "Apps" with its values, and the installed program runs; a silent uninstall then
 # takes exactly those away and leaves the user's recordings and pages, and a file the user put in
-# the program's folder (with the folder, only because of that file). A second round with nothing
-# of the user's in the folder leaves no folder.
+# the program's folder (with the folder, only because of that file). A second round, installed
+# twice as an update is, with nothing of the user's in the folder leaves no folder.
 #
 #   installer.sh zintra-VERSION-setup.exe STAGE_DIR VERSION
 #
@@ -73,6 +73,23 @@ listing() {
     (cd "$1" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 }
 
+# A 64-bit program (Debian's Wine runs no other), whose version block names the version and the
+# publisher.
+pe_check() { # FILE TEXT...
+    python3 - "$@" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+header = struct.unpack_from("<I", data, 0x3C)[0]
+ok = data[header:header + 4] == b"PE\0\0" and struct.unpack_from("<H", data, header + 4)[0] == 0x8664
+missing = [text for text in sys.argv[2:] if text.encode("utf-16-le") not in data]
+if not ok or missing:
+    print("not an x64 program" if not ok else "", "missing: " + ", ".join(missing) if missing else "")
+    sys.exit(1)
+PY
+}
+pe_check "$setup" ProductVersion "$version" "zintra developers" "zintra $version 설치" ||
+    fail "the installer is not the 64-bit one of zintra $version"
+
 profile_win=$(windows_folder USERPROFILE)
 profile=$(unix_path "$profile_win")
 local_win=$(windows_folder LOCALAPPDATA)
@@ -112,12 +129,19 @@ round() { # MODE STRAY
 
     wine "$setup" "${args[@]}" || status=$?
     expect_equal "$mode: the installer's exit status" "$status" 0
+    if [ -z "$stray" ]; then
+        # Installed again over itself, as an update is: the same files, one entry.
+        status=0
+        wine "$setup" "${args[@]}" || status=$?
+        expect_equal "$mode: the installer's exit status over an install" "$status" 0
+    fi
 
     expect_equal "$mode: the install folder" "$(listing "$dir")" \
         "LICENSE.txt README.txt Uninstall.exe zintra.exe "
     for file in zintra.exe LICENSE.txt README.txt; do
         cmp -s "$dir/$file" "$stage/$file" || fail "$mode: $file differs from the staged one"
     done
+    pe_check "$dir/Uninstall.exe" || fail "$mode: Uninstall.exe is not a 64-bit program"
     [ -f "$lnk" ] || fail "$mode: no shortcut at $lnk_win"
     if [ -f "$lnk" ]; then
         lnk_holds "$lnk" "$dir_win\\zintra.exe" || fail "$mode: the shortcut does not start $dir_win\\zintra.exe"
