@@ -33,6 +33,8 @@ cleanup() {
     rm -rf "$scratch"
 }
 trap cleanup EXIT
+# A test that times out is ended with TERM: its server and scratch folder go too.
+trap 'exit 1' INT TERM
 
 failures=0
 fail() {
@@ -45,8 +47,10 @@ expect_equal() { # WHAT ACTUAL EXPECTED
     fi
 }
 
-wineboot -i >"$scratch/wineboot.log" 2>&1 && wineserver -w ||
-    { echo "installer.sh: wineboot failed: $(tail -5 "$scratch/wineboot.log")" >&2; exit 1; }
+if ! { wineboot -i && wineserver -w; } >"$scratch/wineboot.log" 2>&1; then
+    echo "installer.sh: wineboot failed: $(tail -5 "$scratch/wineboot.log")" >&2
+    exit 1
+fi
 # The user folders Wine links to the host's home become plain folders of the prefix.
 find "$WINEPREFIX/drive_c/users" -maxdepth 2 -type l -exec sh -c 'rm "$1" && mkdir "$1"' _ {} \;
 
@@ -96,8 +100,10 @@ local_win=$(windows_folder LOCALAPPDATA)
 appdata_win=$(windows_folder APPDATA)
 programdata_win=$(windows_folder ProgramData)
 programfiles_win=$(windows_folder ProgramW6432)
-[ -d "$profile" ] && [ -n "$local_win" ] && [ -n "$programfiles_win" ] ||
-    { echo "installer.sh: the prefix has no user folders" >&2; exit 1; }
+if [ ! -d "$profile" ] || [ -z "$local_win" ] || [ -z "$programfiles_win" ]; then
+    echo "installer.sh: the prefix has no user folders" >&2
+    exit 1
+fi
 uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\zintra'
 start_menu='Microsoft\Windows\Start Menu\Programs'
 
