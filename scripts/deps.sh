@@ -5,7 +5,8 @@
 #   scripts/deps.sh test   that, plus what the whole test suite needs (it runs the benchmarks
 #                          briefly too, and builds and tests the Windows program under Wine)
 #   scripts/deps.sh windows  what scripts/build-windows needs: the cross compiler, the GoogleTest
-#                          sources and Wine for its tests
+#                          sources, NSIS and Python for the installer and the zip, and Wine for
+#                          its tests
 set -euo pipefail
 
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
@@ -20,9 +21,10 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
            weston
            libc-l10n qt6-translations-l10n)
 
-# The Windows program, cross-built with mingw-w64 and tested under Wine.
+# The Windows program, cross-built with mingw-w64 and tested under Wine; its installer (nsis has
+# the 64-bit stubs) and its zip (python3).
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-              wine wine64 util-linux)
+              wine wine64 util-linux nsis python3)
 
 bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
 
