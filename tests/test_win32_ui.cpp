@@ -3,8 +3,9 @@
 // or close box), the system's folder dialog driven through its own controls, the Yes/No question,
 // and links dropped on the main window.
 //
-// The drop is handed to the window's registered OLE target in-process, as OLE's drag loop hands
-// it over: these tests run with no display, where no drag can be made with the mouse.
+// Here the drop is handed to the window's registered OLE target in-process, as OLE's drag loop
+// hands it over, for every kind of data a source may offer: these tests run with no display,
+// where no drag can be made with the mouse. tests/windows/drop.sh drags a link for real.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -322,6 +323,33 @@ TEST(ProgressWindow, ATestsHookSeesItUpAndLeavesItCancelled) {
     EXPECT_EQ(progress.DoModal(), IDCANCEL);
     EXPECT_EQ(title, L"녹음 파일 저장");
     EXPECT_TRUE(visible);
+}
+
+TEST(ProgressWindow, AHookThatWaitsSeesTheWorkEndIt) {
+    // As a test of the whole save waits with the window up until the transfer has closed it.
+    OwnerWindow owner;
+    platform::CProgressDlg progress(&owner);
+    Prepare(progress, u"녹음 파일을 받고 있습니다.");
+    int ticks = 0;
+    Ticker work([&] {
+        if (++ticks < 3) {
+            return false;
+        }
+        progress.EndDialog(IDOK);
+        return true;
+    });
+    bool ownerBackWhenGone = false;
+    ModalHookScope hook([&](platform::HWND box) {
+        ::MSG msg{};
+        while (::IsWindowVisible(ToWin(box)) && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ownerBackWhenGone = ::IsWindowEnabled(owner.Hwnd()) != FALSE;
+    });
+    EXPECT_EQ(progress.DoModal(), IDOK);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_TRUE(ownerBackWhenGone);
 }
 
 // ---------------------------------------------------------------------------------------------

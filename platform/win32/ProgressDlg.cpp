@@ -64,6 +64,8 @@ struct CProgressDlg::Impl {
     int minimumWidth = 0;  // pixels, of the client area
 
     ::HWND hwnd = nullptr;
+    ::HWND owner = nullptr;
+    bool ownerDisabled = false;  // by this run, to be enabled again when it ends
     bool running = false;
     bool ended = false;
     // Ended before it ran: the work was over at once, and the run returns at once.
@@ -79,6 +81,7 @@ struct CProgressDlg::Impl {
     void Layout(bool centre);
     void ShowRange();
     void End(INT_PTR how);
+    void GiveBackOwner();
 };
 
 int CProgressDlg::Impl::Units(int du, bool across) const {
@@ -194,7 +197,20 @@ void CProgressDlg::Impl::End(INT_PTR how) {
     }
     ended = true;
     if (hwnd != nullptr) {
+        // Gone from the screen at once, as the system's dialogs go when they end, even if its
+        // loop has yet to return (a test's hook may be running it).
+        GiveBackOwner();
+        ::ShowWindow(hwnd, SW_HIDE);
         ::PostMessageW(hwnd, WM_NULL, 0, 0);  // wakes the modal loop
+    }
+}
+
+void CProgressDlg::Impl::GiveBackOwner() {
+    if (ownerDisabled) {
+        ownerDisabled = false;
+        // Enabled before the window hides, so that the activation goes back to the owner.
+        ::EnableWindow(owner, TRUE);
+        ::SetActiveWindow(owner);
     }
 }
 
@@ -298,7 +314,8 @@ INT_PTR CProgressDlg::DoModal() {
     ::INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&controls);
 
-    ::HWND owner = nullptr;
+    ::HWND& owner = impl.owner;
+    owner = nullptr;
     if (impl.parent != nullptr) {
         owner = win32::ToWin(impl.parent->GetSafeHwnd());
     }
@@ -317,8 +334,8 @@ INT_PTR CProgressDlg::DoModal() {
         return IDCANCEL;
     }
     // The owner takes no input while the window runs.
-    const bool disableOwner = owner != nullptr && ::IsWindowEnabled(owner);
-    if (disableOwner) {
+    impl.ownerDisabled = owner != nullptr && ::IsWindowEnabled(owner);
+    if (impl.ownerDisabled) {
         ::EnableWindow(owner, FALSE);
     }
     PushModal(hwnd);
@@ -348,11 +365,7 @@ INT_PTR CProgressDlg::DoModal() {
     }
     impl.running = false;
     PopModal(hwnd);
-    if (disableOwner) {
-        // Enabled before the window goes, so that the activation goes back to the owner.
-        ::EnableWindow(owner, TRUE);
-        ::SetActiveWindow(owner);
-    }
+    impl.GiveBackOwner();
     impl.hwnd = nullptr;
     ::DestroyWindow(hwnd);
     return impl.result;
