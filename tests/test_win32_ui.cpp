@@ -201,6 +201,12 @@ TEST(ProgressWindow, EndsAsTheWorkOrTheUserEndsIt) {
              ::PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
          },
          IDCANCEL},
+        {"취소, and the work ends just after",
+         [](platform::CProgressDlg& p, ::HWND box) {
+             ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+             p.EndDialog(IDOK);
+         },
+         IDCANCEL},
     };
     OwnerWindow owner;
     for (const Case& c : cases) {
@@ -244,6 +250,8 @@ TEST(ProgressWindow, TimersRunInItsLoopAndTheBarFollowsTheRange) {
     LRESULT pos = -1;
     int oneLine = 0;
     int threeLines = 0;
+    LONG wide = 0;
+    LONG afterShorter = 0;
     Ticker ticker([&] {
         ::HWND box = BoxOwnedBy(owner.Hwnd());
         if (box == nullptr) {
@@ -271,6 +279,15 @@ TEST(ProgressWindow, TimersRunInItsLoopAndTheBarFollowsTheRange) {
                 threeLines = r.bottom;
                 break;
             }
+            case 3:
+                ::GetClientRect(box, &r);
+                wide = r.right;
+                progress.SetText(u"짧게");
+                break;
+            case 4:
+                ::GetClientRect(box, &r);
+                afterShorter = r.right;
+                break;
             case 5:
                 progress.EndDialog(IDOK);
                 return true;
@@ -287,6 +304,8 @@ TEST(ProgressWindow, TimersRunInItsLoopAndTheBarFollowsTheRange) {
     EXPECT_EQ(pos, 250);
     EXPECT_GT(oneLine, 0);
     EXPECT_GE(threeLines, 3 * oneLine) << "the label grows with the text's lines";
+    EXPECT_GE(wide, 360);
+    EXPECT_EQ(afterShorter, wide) << "the window shrank with its text";
 }
 
 TEST(ProgressWindow, WorkThatEndedBeforeItRanEndsItAtOnce) {

@@ -62,6 +62,10 @@ struct CProgressDlg::Impl {
     int upper = 100;
     int pos = 0;
     int minimumWidth = 0;  // pixels, of the client area
+    // What the last layout was for: the window grows with its text and never shrinks while it
+    // runs, so that figures that change their width do not make it jump.
+    ::SIZE laidOutText{0, 0};
+    int shownWidth = 0;
 
     ::HWND hwnd = nullptr;
     ::HWND owner = nullptr;
@@ -133,8 +137,10 @@ void CProgressDlg::Impl::Layout(bool centre) {
     const int barHeight = Units(kBarHeight, false);
     const int buttonWidth = Units(kButtonWidth, true);
     const int buttonHeight = Units(kButtonHeight, false);
-    const int width = std::max(
-        {minimumWidth, Units(kLeastWidth, true), static_cast<int>(textSize.cx) + 2 * margin});
+    laidOutText = textSize;
+    const int width = std::max({shownWidth, minimumWidth, Units(kLeastWidth, true),
+                                static_cast<int>(textSize.cx) + 2 * margin});
+    shownWidth = width;
     int y = top;
     ::MoveWindow(Item(kTextId), margin, y, width - 2 * margin, textSize.cy, TRUE);
     y += textSize.cy + gap;
@@ -190,6 +196,9 @@ void CProgressDlg::Impl::ShowRange() {
 }
 
 void CProgressDlg::Impl::End(INT_PTR how) {
+    if (running && ended) {
+        return;  // the first end stands: a cancel is not undone by work ending just after it
+    }
     result = how;
     if (!running) {
         endedEarly = true;
@@ -277,7 +286,10 @@ void CProgressDlg::SetText(const CString& text) {
     impl_->text = text;
     if (::HWND label = impl_->Item(kTextId)) {
         ::SetWindowTextW(label, win32::Wide(text));
-        impl_->Layout(false);
+        const ::SIZE size = impl_->TextSize();
+        if (size.cy != impl_->laidOutText.cy || size.cx > impl_->laidOutText.cx) {
+            impl_->Layout(false);
+        }
     }
 }
 
@@ -325,6 +337,7 @@ INT_PTR CProgressDlg::DoModal() {
     const std::vector<WORD> layout = Template();
     impl.running = true;
     impl.ended = false;
+    impl.shownWidth = 0;
     impl.result = IDCANCEL;
     ::HWND hwnd = ::CreateDialogIndirectParamW(
         ::GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(layout.data()), owner,
