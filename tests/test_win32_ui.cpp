@@ -601,6 +601,13 @@ TEST(DropOnTheWindow, LinksFillTheBoxAndPressNothing) {
     ASSERT_TRUE(
         ::WritePrivateProfileStringW(L"InternetShortcut", L"URL", kGood.c_str(), shortcut.c_str()));
 
+    // A file that is no shortcut stands for its file URL, as on the Linux build.
+    const std::wstring plainFile = std::wstring(temp) + L"zintra-drop.txt";
+    std::wstring plainFileUrl = L"file:///" + plainFile;
+    for (wchar_t& c : plainFileUrl) {
+        c = c == L'\\' ? L'/' : c;
+    }
+
     struct Case {
         const char* name;
         std::function<void(OfferedData&)> fill;
@@ -626,6 +633,8 @@ TEST(DropOnTheWindow, LinksFillTheBoxAndPressNothing) {
          kGood},
         {"an Internet shortcut from Explorer", [&](OfferedData& d) { OfferFile(d, shortcut); },
          kGood},
+        {"another file from Explorer, as its file URL",
+         [&](OfferedData& d) { OfferFile(d, plainFile); }, plainFileUrl},
         {"a picture is no link", [](OfferedData& d) { d.Offer(CF_DIB, "\0\0\0\0\0\0\0\0", 8); },
          L""},
         {"blank text is none", [](OfferedData& d) { d.OfferWide(CF_UNICODETEXT, L" \r\n\t"); },
