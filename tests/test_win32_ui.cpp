@@ -471,6 +471,26 @@ TEST_F(FolderDialog, TheSystemsDialogGivesTheFolderChosen) {
     }
 }
 
+TEST_F(FolderDialog, AFolderThatIsGoneStillOpensIt) {
+    // The folder used last may have been removed since: the dialog opens where the system likes.
+    OwnerWindow owner;
+    platform::CFolderPickerDialog picker(platform::win32::FromWide((root_ + L"\\지워짐").c_str()),
+                                         &owner);
+    int boxes = 0;
+    ModalHookScope hook([&](platform::HWND box) {
+        ++boxes;
+        ::HWND name = ChildOfClass(ToWin(box), L"Edit");
+        ASSERT_NE(name, nullptr);
+        ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(second_.c_str()));
+        ::SendMessageW(::GetDlgItem(ToWin(box), IDOK), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(picker.DoModal(), IDOK);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(
+        ::lstrcmpiW(platform::win32::ToWstring(picker.GetFolderPath()).c_str(), second_.c_str()),
+        0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The question before a file is replaced.
 
