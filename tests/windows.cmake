@@ -33,7 +33,14 @@ function(zintra_windows_test name script program)
         TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT "${windows_environment}")
 endfunction()
 
+# A window that a link is dragged from with the mouse, onto zintra.exe.
+add_executable(drag_source WIN32 windows/drag_source.cpp)
+target_link_options(drag_source PRIVATE -municode)
+target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
+
 if(TARGET zintra)
+    zintra_windows_test(drop ${CMAKE_CURRENT_SOURCE_DIR}/windows/drop.sh $<TARGET_FILE:zintra>
+        $<TARGET_FILE:drag_source>)
     foreach(name start pixels download about)
         zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/windows/${name}.sh
             $<TARGET_FILE:zintra>)

@@ -2,7 +2,10 @@
 
 #include <ole2.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 namespace platform::win32 {
@@ -47,6 +50,48 @@ std::wstring WideData(IDataObject* data, CLIPFORMAT format) {
     return text;
 }
 
+// Text in the system's ANSI code page, from sources that offer no wide form.
+std::wstring AnsiData(IDataObject* data, CLIPFORMAT format) {
+    FORMATETC wanted{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (data->GetData(&wanted, &medium) != S_OK) {
+        return {};
+    }
+    std::wstring text;
+    if (const auto* bytes = static_cast<const char*>(::GlobalLock(medium.hGlobal))) {
+        const std::size_t most = ::GlobalSize(medium.hGlobal);
+        std::size_t length = 0;
+        while (length < most && bytes[length] != '\0') {
+            ++length;
+        }
+        const int wide =
+            ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), nullptr, 0);
+        text.resize(static_cast<std::size_t>(std::max(wide, 0)));
+        ::MultiByteToWideChar(CP_ACP, 0, bytes, static_cast<int>(length), text.data(), wide);
+        ::GlobalUnlock(medium.hGlobal);
+    }
+    ::ReleaseStgMedium(&medium);
+    return text;
+}
+
+// A file dropped from Explorer: an Internet shortcut (.url) stands for its link; any other file
+// for its file URL, as a file dropped on the Linux build's window is.
+std::wstring FileText(const std::wstring& path) {
+    const std::size_t dot = path.find_last_of(L".\\/");
+    if (dot != std::wstring::npos && path[dot] == L'.' &&
+        ::lstrcmpiW(path.c_str() + dot, L".url") == 0) {
+        wchar_t url[4096] = {};
+        ::GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url, 4096, path.c_str());
+        return FirstLine(url);
+    }
+    wchar_t url[4096] = {};
+    ::DWORD size = 4096;
+    if (::UrlCreateFromPathW(path.c_str(), url, &size, 0) == S_OK) {
+        return url;
+    }
+    return path;
+}
+
 std::wstring FirstFile(IDataObject* data) {
     FORMATETC wanted{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium{};
@@ -62,16 +107,26 @@ std::wstring FirstFile(IDataObject* data) {
         ::GlobalUnlock(medium.hGlobal);
     }
     ::ReleaseStgMedium(&medium);
-    return path;
+    return path.empty() ? path : FileText(path);
 }
 
+// The first link as its source spelled it, else the first line of the text, else the first
+// file: a browser offers its address as a link and as text, and the link is the address itself.
 std::wstring DropText(IDataObject* data) {
     static const auto kLink =
         static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"UniformResourceLocatorW"));
+    static const auto kAnsiLink =
+        static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"UniformResourceLocator"));
     if (std::wstring link = FirstLine(WideData(data, kLink)); !link.empty()) {
         return link;
     }
+    if (std::wstring link = FirstLine(AnsiData(data, kAnsiLink)); !link.empty()) {
+        return link;
+    }
     if (std::wstring line = FirstLine(WideData(data, CF_UNICODETEXT)); !line.empty()) {
+        return line;
+    }
+    if (std::wstring line = FirstLine(AnsiData(data, CF_TEXT)); !line.empty()) {
         return line;
     }
     return FirstFile(data);
@@ -105,8 +160,15 @@ public:
         return DragOver(0, POINTL{}, effect);
     }
     HRESULT STDMETHODCALLTYPE DragOver(::DWORD, POINTL, ::DWORD* effect) override {
-        *effect = accept_ ? (*effect & DROPEFFECT_LINK ? DROPEFFECT_LINK : DROPEFFECT_COPY)
-                          : DROPEFFECT_NONE;
+        // A copy of the text: the source keeps its link. A source that offers only a link gets
+        // that.
+        if (!accept_) {
+            *effect = DROPEFFECT_NONE;
+        } else if (*effect & DROPEFFECT_COPY) {
+            *effect = DROPEFFECT_COPY;
+        } else {
+            *effect &= DROPEFFECT_LINK;
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DragLeave() override {
@@ -115,7 +177,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, ::DWORD, POINTL, ::DWORD* effect) override {
         const std::wstring text = data != nullptr ? DropText(data) : std::wstring();
-        *effect = text.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+        accept_ = !text.empty();
+        DragOver(0, POINTL{}, effect);
         accept_ = false;
         if (!text.empty()) {
             onDrop_(FromWide(text.c_str(), text.size()));
@@ -131,6 +194,12 @@ private:
     bool accept_ = false;
 };
 
+// Each window's target, as registered; the registration holds the reference.
+std::map<::HWND, IDropTarget*>& Registered() {
+    static auto* targets = new std::map<::HWND, IDropTarget*>;
+    return *targets;
+}
+
 }  // namespace
 
 bool AcceptDrops(::HWND window, std::function<void(const CString&)> onDrop) {
@@ -139,17 +208,26 @@ bool AcceptDrops(::HWND window, std::function<void(const CString&)> onDrop) {
     if (!oleReady || window == nullptr) {
         return false;
     }
-    ::RevokeDragDrop(window);
+    RefuseDrops(window);
     auto* target = new Target(std::move(onDrop));
     const bool registered = ::RegisterDragDrop(window, target) == S_OK;
+    if (registered) {
+        Registered()[window] = target;
+    }
     target->Release();  // the registration holds its own reference
     return registered;
 }
 
 void RefuseDrops(::HWND window) {
     if (window != nullptr) {
+        Registered().erase(window);
         ::RevokeDragDrop(window);
     }
+}
+
+IDropTarget* RegisteredDropTarget(::HWND window) {
+    const auto found = Registered().find(window);
+    return found != Registered().end() ? found->second : nullptr;
 }
 
 }  // namespace platform::win32

@@ -8,6 +8,8 @@
 
 #include "platform/win32/Win32Types.h"
 
+struct IDropTarget;
+
 namespace platform::win32 {
 
 // Registers the window as a drop target that hands each drop's text to onDrop: the first link
@@ -15,5 +17,9 @@ namespace platform::win32 {
 // path; drops with none of them are refused. False when OLE is not there to register with.
 bool AcceptDrops(::HWND window, std::function<void(const CString&)> onDrop);
 void RefuseDrops(::HWND window);
+
+// The target the window registered, for tests that hand it a drop as OLE's drag loop does;
+// nullptr when the window takes no drops.
+IDropTarget* RegisteredDropTarget(::HWND window);
 
 }  // namespace platform::win32

@@ -22,8 +22,9 @@ void CALLBACK RunHook(::HWND box, UINT, UINT_PTR timer, ::DWORD) {
     if (const ModalHook hook = win32::CurrentModalHook()) {
         hook(win32::FromWin(box));
     }
-    if (::IsWindow(box)) {
-        // Still up: dismissed, as a box closed otherwise is (No for a Yes/No box).
+    // A box that the hook answered is hidden at once and goes when its loop ends; one still
+    // showing is dismissed, as a box closed otherwise is (No for a Yes/No box).
+    if (::IsWindow(box) && ::IsWindowVisible(box)) {
         ::EndDialog(box, ::GetDlgItem(box, IDNO) != nullptr ? IDNO : IDOK);
     }
 }
