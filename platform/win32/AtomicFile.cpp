@@ -55,6 +55,27 @@ namespace platform {
 ::DWORD FileCalls::GetCurrentDirectoryW(::DWORD size, wchar_t* buffer) {
     return ::GetCurrentDirectoryW(size, buffer);
 }
+::BOOL FileCalls::ReadFile(::HANDLE file, void* data, ::DWORD size, ::DWORD* read) {
+    return ::ReadFile(file, data, size, read, nullptr);
+}
+::DWORD FileCalls::GetFileType(::HANDLE file) {
+    return ::GetFileType(file);
+}
+::BOOL FileCalls::GetFileSizeEx(::HANDLE file, LARGE_INTEGER* size) {
+    return ::GetFileSizeEx(file, size);
+}
+::BOOL FileCalls::SetFilePointerEx(::HANDLE file, LARGE_INTEGER distance, ::DWORD method) {
+    return ::SetFilePointerEx(file, distance, nullptr, method);
+}
+::BOOL FileCalls::SetEndOfFile(::HANDLE file) {
+    return ::SetEndOfFile(file);
+}
+::BOOL FileCalls::GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available) {
+    return ::GetDiskFreeSpaceExW(folder, available, nullptr, nullptr);
+}
+::BOOL FileCalls::GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags) {
+    return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, flags, nullptr, 0);
+}
 
 FileCalls& SystemFileCalls() {
     static FileCalls calls;
@@ -107,6 +128,31 @@ FileStatus StatusOf(const BY_HANDLE_FILE_INFORMATION& info) {
 std::string SystemErrorText(SystemError error) {
     return win32::WstringToUtf8(
         win32::ToWstring(win32::SystemMessage(static_cast<::DWORD>(error))));
+}
+
+bool IsNameTaken(SystemError error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+bool IsDiskFull(SystemError error) {
+    constexpr SystemError kQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, not in mingw-w64
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kQuotaExceeded;
+}
+
+SystemError FolderPathOf(FileCalls& calls, NativeHandle directory, std::wstring& path) {
+    if (const SystemError error = FetchText(
+            [&](wchar_t* buffer, ::DWORD size) {
+                return calls.GetFinalPathNameByHandleW(directory, buffer, size,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            },
+            path);
+        error != 0) {
+        return error;
+    }
+    if (!path.ends_with(L'\\')) {
+        path += L'\\';
+    }
+    return 0;
 }
 
 SystemError CurrentDirectory(std::string& path, FileCalls& calls) {
