@@ -101,17 +101,18 @@ std::string OriginMark(const std::string& origin) {
     return "[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=" + origin + "\r\n";
 }
 
-// Gives the file held by the handle another name in its own folder, replacing a file of that
-// name only with replace: a rename by the handle, so the file stays held until it has its name.
-bool RenameHeld(platform::FileCalls& calls, ::HANDLE file, const std::wstring& name, bool replace) {
-    const std::size_t bytes = name.size() * sizeof(wchar_t);
+// Gives the file held by the handle the full path `to`, replacing a file there only with replace:
+// a rename by the handle, so the file stays held until it has its name.
+bool RenameHeld(platform::FileCalls& calls, ::HANDLE file, const std::wstring& to, bool replace) {
+    const std::size_t bytes = to.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = replace ? TRUE : FALSE;
-    // A bare name and no root: renamed within the folder it is in, wherever that is by now.
+    // The full path, never a bare name: the system takes a bare name as relative to the working
+    // directory, not to the file's folder.
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<::DWORD>(bytes);
-    std::copy(name.begin(), name.end(), rename->FileName);
+    std::copy(to.begin(), to.end(), rename->FileName);
     return calls.SetFileInformationByHandle(file, FileRenameInfo, rename,
                                             static_cast<::DWORD>(buffer.size()));
 }
@@ -448,8 +449,8 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
     // What a later run needed goes; where it came from stays with the recording, as a browser's
     // mark does.
     RemoveKept(kKeptStream);
-    const std::wstring name = Utf8ToWstring(name_);
-    if (!RenameHeld(calls_, file_, name, replace)) {
+    const std::wstring target = folder_ + Utf8ToWstring(name_);
+    if (!RenameHeld(calls_, file_, target, replace)) {
         const SystemError error = LastError();
         if (!NotByHandle(error)) {
             return Fail(error);
@@ -460,7 +461,7 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
         calls_.CloseHandle(file_);
         file_ = INVALID_HANDLE_VALUE;
         if (!calls_.MoveFileExW(
-                part.c_str(), (folder_ + name).c_str(),
+                part.c_str(), target.c_str(),
                 MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
             return Fail(LastError());
         }
