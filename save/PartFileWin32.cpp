@@ -250,6 +250,8 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         calls_.CloseHandle(file);
         return Failed(kStoppedOnLink);
     }
+    // FILE_TYPE_UNKNOWN is a failure only with an error code beside it.
+    ::SetLastError(NO_ERROR);
     const ::DWORD type = calls_.GetFileType(file);
     if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) {
         const SystemError error = LastError();
