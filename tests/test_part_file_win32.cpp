@@ -336,6 +336,92 @@ TEST_F(PartFileWin32, KeptDataGoesWithTheFileWhereStreamsAreKept) {
     EXPECT_NE(ReadBytesW(Path(kName) + ":" + kOriginStream), std::nullopt);
 }
 
+// The calls of a volume that says it keeps streams. Wine's drives keep none, but take
+// "NAME:stream" for a file of its own beside NAME, which serves as one here as long as the file
+// keeps its name: what the part file writes to its streams and reads back is tried all the same.
+class StreamVolumeCalls final : public platform::FileCalls {
+public:
+    ::BOOL GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags) override {
+        const ::BOOL ok = FileCalls::GetVolumeInformationByHandleW(file, flags);
+        if (ok) {
+            *flags |= FILE_NAMED_STREAMS;
+        }
+        return ok;
+    }
+    ::BOOL ReadFile(::HANDLE file, void* data, ::DWORD size, ::DWORD* read) override {
+        if (readFails) {
+            ::SetLastError(ERROR_IO_DEVICE);
+            return FALSE;
+        }
+        return FileCalls::ReadFile(file, data, size, read);
+    }
+
+    bool readFails = false;
+};
+
+TEST_F(PartFileWin32, KeptDataRoundTripThroughTheStreams) {
+    StreamVolumeCalls calls;
+    const platform::DirectoryHandle folder(dir_.c_str());
+    {
+        PartFile part(calls);
+        ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+                  PartFile::Opened::kOpened);
+        part.Keep("\"v1\"", 1234);
+        ASSERT_TRUE(part.Write("early", 5));
+        part.Close();
+    }
+    // Where it came from, as a browser marks what it saved.
+    const NameInUse use = LookAtName(calls, folder.native(), kPart);
+    EXPECT_EQ(use.kind, NameInUse::kFile);
+    EXPECT_EQ(use.origin, kOrigin);
+    {
+        PartFile part(calls);
+        ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, false),
+                  PartFile::Opened::kOpened);
+        const KeptPart kept = part.Kept();
+        EXPECT_EQ(kept.size, 5);
+        EXPECT_EQ(kept.validator, "\"v1\"");
+        EXPECT_EQ(kept.total, 1234);
+        part.Keep("", 1234);
+        EXPECT_EQ(part.Kept().validator, "");
+        EXPECT_EQ(part.Kept().total, 1234);
+        part.Keep("\"v2\"", -1);
+        EXPECT_EQ(part.Kept().validator, "\"v2\"");
+        EXPECT_EQ(part.Kept().total, -1);
+        part.Close();
+    }
+    {
+        // Bytes of another recording are not added to.
+        PartFile other(calls);
+        EXPECT_EQ(
+            other.Open(folder.native(), Path(kPart), kName, "http://127.0.0.1/other.mp3", true),
+            PartFile::Opened::kOtherOrigin);
+        EXPECT_FALSE(other.IsOpen());
+        EXPECT_TRUE(Holds(Path(kPart), "early"));
+    }
+    {
+        // A mark that cannot be read is not taken for none: the file is left as it is.
+        calls.readFails = true;
+        PartFile part(calls);
+        EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+                  PartFile::Opened::kFailed);
+        EXPECT_EQ(part.Error(), static_cast<platform::SystemError>(ERROR_IO_DEVICE));
+        EXPECT_TRUE(Holds(Path(kPart), "early"));
+        calls.readFails = false;
+    }
+    {
+        // A fresh start drops what was kept with the bytes.
+        PartFile part(calls);
+        ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+                  PartFile::Opened::kOpened);
+        const KeptPart kept = part.Kept();
+        EXPECT_EQ(kept.size, 0);
+        EXPECT_EQ(kept.validator, "");
+        EXPECT_EQ(kept.total, -1);
+        part.Remove();
+    }
+}
+
 struct FaultCase {
     const char* what;
     Win32Fault fault;
