@@ -305,18 +305,20 @@ public:
         return false;
     }
 
-    // Gives the link another name in its folder: 0 or the error code. Nothing when not open.
-    SystemError Rename(const std::wstring& name) {
+    // Gives the link another full path (in its folder): 0 or the error code. Nothing when not
+    // open. Never a bare name: the system takes one as relative to the working directory, not to
+    // the link's folder.
+    SystemError Rename(const std::wstring& path) {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return 0;
         }
-        const std::size_t bytes = name.size() * sizeof(wchar_t);
+        const std::size_t bytes = path.size() * sizeof(wchar_t);
         std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
         auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
         rename->ReplaceIfExists = FALSE;
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<::DWORD>(bytes);
-        std::copy(name.begin(), name.end(), rename->FileName);
+        std::copy(path.begin(), path.end(), rename->FileName);
         return calls_.SetFileInformationByHandle(handle_, FileRenameInfo, rename,
                                                  static_cast<::DWORD>(buffer.size()))
                    ? 0
@@ -422,7 +424,8 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     // as it does for a real folder, and the folder the link points to is never touched.
     FolderLink link(calls);
     if (folderLink && link.Open(target)) {
-        if (const SystemError error = link.Rename(TemporaryName(wideName, L".old")); error != 0) {
+        if (const SystemError error = link.Rename(folder + TemporaryName(wideName, L".old"));
+            error != 0) {
             return fail(error, false);
         }
     }
@@ -432,7 +435,7 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     if (!calls.MoveFileExW(temp.c_str(), target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const SystemError error = LastError();
-        link.Rename(wideName);
+        link.Rename(target);
         return fail(error, false);
     }
     link.Remove();
