@@ -106,6 +106,46 @@ bool IsForbidden(char32_t cp) {
            cp == 0x200E || cp == 0x200F || cp == 0x061C;
 }
 
+// What Windows refuses in a name besides the separators and the controls.
+bool IsForbiddenOnWindows(char32_t cp) {
+    switch (cp) {
+        case U'<':
+        case U'>':
+        case U':':
+        case U'"':
+        case U'|':
+        case U'?':
+        case U'*':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether Windows takes the name for a device: the part before the first dot, spaces behind it
+// dropped, in any case.
+bool IsDeviceName(std::string_view name) {
+    std::string stem(name.substr(0, std::min(name.find('.'), name.size())));
+    stem.erase(std::min(stem.find_last_not_of(' ') + 1, stem.size()));
+    for (char& c : stem) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$") {
+        return true;
+    }
+    if (!stem.starts_with("COM") && !stem.starts_with("LPT")) {
+        return false;
+    }
+    const std::string_view number = std::string_view(stem).substr(3);
+    // A digit, or a superscript one, two or three (U+00B9, U+00B2, U+00B3), which Windows takes
+    // for the digit.
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 // The length of the longest start of name, at most limit bytes, that ends between characters.
 // name is valid UTF-8 here.
 std::size_t CutBetweenCharacters(std::string_view name, std::size_t limit) {
@@ -167,7 +207,31 @@ std::string PercentDecode(std::string_view text) {
     return out;
 }
 
-std::string SafeFileName(std::string_view bytes) {
+// At most kMaxFileNameBytes: the extension stays, so that the file still opens with the right
+// program; one too long to be an extension is cut with the rest.
+void FitLength(std::string& name) {
+    if (name.size() <= kMaxFileNameBytes) {
+        return;
+    }
+    constexpr std::size_t kMaxExtensionBytes = 16;
+    std::string extension;
+    if (const std::size_t dot = name.rfind('.');
+        dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxExtensionBytes) {
+        extension = name.substr(dot);
+        name.erase(dot);
+    }
+    name.erase(CutBetweenCharacters(name, kMaxFileNameBytes - extension.size()));
+    name += extension;
+}
+
+// Drops what stands at the end of name out of `what`.
+void DropTrailing(std::string& name, const char* what) {
+    const std::size_t last = name.find_last_not_of(what);
+    name.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+std::string SafeFileName(std::string_view bytes, FileNameRules rules) {
+    const bool windows = rules == FileNameRules::kWindows;
     std::string name;
     name.reserve(bytes.size());
     std::size_t i = 0;
@@ -178,7 +242,7 @@ std::string SafeFileName(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (IsForbidden(d.cp)) {
+        if (IsForbidden(d.cp) || (windows && IsForbiddenOnWindows(d.cp))) {
             name += '_';
         } else {
             name.append(bytes.substr(i, d.length));
@@ -190,8 +254,9 @@ std::string SafeFileName(std::string_view bytes) {
     // keeps it behind the usual name.
     const std::size_t first = name.find_first_not_of(". ");
     name.erase(0, first == std::string::npos ? name.size() : first);
-    const std::size_t last = name.find_last_not_of(' ');
-    name.erase(last == std::string::npos ? 0 : last + 1);
+    // Windows drops trailing dots as well as spaces: the name would not be the one asked for.
+    const char* const trailing = windows ? ". " : " ";
+    DropTrailing(name, trailing);
     if (name.empty()) {
         return kFallbackFileName;
     }
@@ -199,31 +264,37 @@ std::string SafeFileName(std::string_view bytes) {
         name = std::string(kFallbackStem) + '.' + name;
     }
 
-    if (name.size() > kMaxFileNameBytes) {
-        // The extension stays, so that the file still opens with the right program; one too
-        // long to be an extension is cut with the rest.
-        constexpr std::size_t kMaxExtensionBytes = 16;
-        std::string extension;
-        if (const std::size_t dot = name.rfind('.');
-            dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxExtensionBytes) {
-            extension = name.substr(dot);
-            name.erase(dot);
+    FitLength(name);
+    if (windows) {
+        // A cut may end the name in a dot or a space.
+        DropTrailing(name, trailing);
+        // Prefixed, it is no device's name whatever is cut from its end afterwards.
+        if (IsDeviceName(name)) {
+            name.insert(0, "_");
+            FitLength(name);
+            DropTrailing(name, trailing);
         }
-        name.erase(CutBetweenCharacters(name, kMaxFileNameBytes - extension.size()));
-        name += extension;
     }
 
     // NAME.part is where a recording is written until it is whole; no recording may be named
-    // like another one's partial file.
+    // like another one's partial file. Windows names are the same in any case.
     constexpr std::string_view kPart = ".part";
-    if (name.ends_with(kPart)) {
+    std::string end = name.substr(name.size() - std::min(name.size(), kPart.size()));
+    if (windows) {
+        for (char& c : end) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+    }
+    if (end == kPart) {
         name[name.size() - kPart.size()] = '_';
     }
     return name;
 }
 
-std::string RecordingFileName(const Text& mediaAddress) {
-    return SafeFileName(PercentDecode(LastPathSegment(RequestAddress(mediaAddress))));
+std::string RecordingFileName(const Text& mediaAddress, FileNameRules rules) {
+    return SafeFileName(PercentDecode(LastPathSegment(RequestAddress(mediaAddress))), rules);
 }
 
 }  // namespace zintra

@@ -27,9 +27,24 @@ using NativeHandle = void*;
 using NativeHandle = int;
 #endif
 
+// The value no open handle has.
+#ifdef _WIN32
+inline const NativeHandle kInvalidHandle =
+    reinterpret_cast<NativeHandle>(static_cast<std::intptr_t>(-1));  // INVALID_HANDLE_VALUE
+#else
+inline constexpr NativeHandle kInvalidHandle = -1;
+#endif
+
 // The system's code for why a call failed: an errno, or a Windows error code (GetLastError); 0 for
 // none.
 using SystemError = int;
+
+// Whether the error says the name was taken already (a rename or a create that must not replace
+// what is there).
+bool IsNameTaken(SystemError error);
+
+// Whether the error says the disk (or the user's share of it) is full.
+bool IsDiskFull(SystemError error);
 
 // The system's words for an error code, in the user's language where the system has them, as
 // UTF-8.

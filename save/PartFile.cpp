@@ -43,11 +43,8 @@ int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::str
 
 }  // namespace
 
-std::string SystemErrorText(int error) {
-    return std::strerror(error);
-}
-
-NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::string& name) {
+NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
+                     const std::string& name) {
     NameInUse use;
     struct stat info {};
     if (calls.FstatAtRaw(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -87,17 +84,17 @@ PartFile::PartFile(platform::FileCalls& calls, std::int64_t writebackStep)
     : calls_(calls), writebackStep_(writebackStep) {}
 
 PartFile::~PartFile() {
-    if (fd_ >= 0) {
-        calls_.Close(fd_);
+    if (file_ >= 0) {
+        calls_.Close(file_);
     }
 }
 
-PartFile::Opened PartFile::Failed(int error) {
+PartFile::Opened PartFile::Failed(platform::SystemError error) {
     error_ = error;
     return Opened::kFailed;
 }
 
-bool PartFile::Fail(int error) {
+bool PartFile::Fail(platform::SystemError error) {
     error_ = error;
     return false;
 }
@@ -119,8 +116,8 @@ void PartFile::Abandon(int fd, const std::string& part) {
     errno = error;
 }
 
-PartFile::Opened PartFile::Open(int directory, const std::string& path, const std::string& name,
-                                const std::string& origin, bool fresh) {
+PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::string& path,
+                                const std::string& name, const std::string& origin, bool fresh) {
     directory_ = directory;
     name_ = name;
     path_ = path;
@@ -200,24 +197,24 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
             Abandon(fd, part);
             return Failed(error);
         }
-        fd_ = fd;
+        file_ = fd;
         unflushed_ = 0;
         if (!kept.empty() && kept != origin) {
-            calls_.Close(fd_);
-            fd_ = -1;
+            calls_.Close(file_);
+            file_ = -1;
             return Opened::kOtherOrigin;
         }
-        if (fresh && (calls_.Ftruncate(fd_, 0) != 0)) {
+        if (fresh && (calls_.Ftruncate(file_, 0) != 0)) {
             const int error = errno;
-            calls_.Close(fd_);
-            fd_ = -1;
+            calls_.Close(file_);
+            file_ = -1;
             return Failed(error);
         }
         if (fresh) {
             Keep({}, -1);
         }
         // Where the file system keeps no such attributes, the file is saved all the same.
-        calls_.Fsetxattr(fd_, kOriginAttribute, origin.data(), origin.size());
+        calls_.Fsetxattr(file_, kOriginAttribute, origin.data(), origin.size());
         return Opened::kOpened;
     }
     error_ = EAGAIN;
@@ -226,7 +223,7 @@ PartFile::Opened PartFile::Open(int directory, const std::string& path, const st
 
 std::string PartFile::Attribute(const char* name) const {
     std::string value;
-    ReadAttribute(calls_, fd_, name, value);
+    ReadAttribute(calls_, file_, name, value);
     return value;
 }
 
@@ -243,25 +240,25 @@ KeptPart PartFile::Kept() const {
 }
 
 void PartFile::Keep(const std::string& validator, std::int64_t total) {
-    if (fd_ < 0) {
+    if (file_ < 0) {
         return;
     }
     if (validator.empty()) {
-        calls_.Fremovexattr(fd_, kValidatorAttribute);
+        calls_.Fremovexattr(file_, kValidatorAttribute);
     } else {
-        calls_.Fsetxattr(fd_, kValidatorAttribute, validator.data(), validator.size());
+        calls_.Fsetxattr(file_, kValidatorAttribute, validator.data(), validator.size());
     }
     if (total < 0) {
-        calls_.Fremovexattr(fd_, kTotalAttribute);
+        calls_.Fremovexattr(file_, kTotalAttribute);
     } else {
         const std::string text = std::to_string(total);
-        calls_.Fsetxattr(fd_, kTotalAttribute, text.data(), text.size());
+        calls_.Fsetxattr(file_, kTotalAttribute, text.data(), text.size());
     }
 }
 
 std::int64_t PartFile::Size() const {
     struct stat info {};
-    if (fd_ < 0 || calls_.FstatRaw(fd_, &info) != 0) {
+    if (file_ < 0 || calls_.FstatRaw(file_, &info) != 0) {
         return -1;
     }
     return info.st_size;
@@ -269,14 +266,14 @@ std::int64_t PartFile::Size() const {
 
 std::int64_t PartFile::FreeSpace() const {
     struct statvfs info {};
-    if (fd_ < 0 || calls_.Fstatvfs(fd_, &info) != 0) {
+    if (file_ < 0 || calls_.Fstatvfs(file_, &info) != 0) {
         return -1;
     }
     return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
 }
 
 bool PartFile::Truncate() {
-    if (calls_.Ftruncate(fd_, 0) != 0) {
+    if (calls_.Ftruncate(file_, 0) != 0) {
         return Fail(errno);
     }
     return true;
@@ -284,7 +281,7 @@ bool PartFile::Truncate() {
 
 bool PartFile::Write(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = calls_.Write(fd_, data, size);
+        const ssize_t written = calls_.Write(file_, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -300,7 +297,7 @@ bool PartFile::Write(const char* data, std::size_t size) {
     }
     if (unflushed_ >= writebackStep_) {
         // Only a hint: what it cannot start now, the flush before the rename does, and reports.
-        calls_.SyncRange(fd_, 0, 0);
+        calls_.SyncRange(file_, 0, 0);
         unflushed_ = 0;
     }
     return true;
@@ -308,10 +305,10 @@ bool PartFile::Write(const char* data, std::size_t size) {
 
 bool PartFile::MoveTo(std::int64_t size, bool replace) {
     struct stat info {};
-    if (fd_ < 0) {
+    if (file_ < 0) {
         return Fail(EBADF);
     }
-    if (calls_.FstatRaw(fd_, &info) != 0) {
+    if (calls_.FstatRaw(file_, &info) != 0) {
         return Fail(errno);
     }
     // Only the bytes that were counted in: a file that is shorter or longer (cut or added to
@@ -320,11 +317,11 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
         return Fail(EIO);
     }
     // On the disk before it has its name: a crash never leaves a short file under it.
-    if (calls_.Fsync(fd_) != 0) {
+    if (calls_.Fsync(file_) != 0) {
         return Fail(errno);
     }
-    calls_.Fremovexattr(fd_, kValidatorAttribute);
-    calls_.Fremovexattr(fd_, kTotalAttribute);
+    calls_.Fremovexattr(file_, kValidatorAttribute);
+    calls_.Fremovexattr(file_, kTotalAttribute);
     const std::string part = PartName(name_);
     int result = 0;
     if (replace) {
@@ -345,8 +342,8 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
     }
     calls_.Fsync(directory_);
     // The lock goes only now, with the file under its final name.
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = -1;
     if (calls_.Close(fd) != 0 && errno != EINTR) {
         error_ = errno;
     }
@@ -354,15 +351,15 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
 }
 
 void PartFile::Close() {
-    if (fd_ < 0) {
+    if (file_ < 0) {
         return;
     }
     if (Size() == 0) {
         Remove();
         return;
     }
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = -1;
     // Data that did not reach the disk shows here on some file systems (NFS, for one).
     if (calls_.Close(fd) != 0 && error_ == 0 && errno != EINTR) {
         error_ = errno;
@@ -370,13 +367,13 @@ void PartFile::Close() {
 }
 
 void PartFile::Remove() {
-    if (fd_ < 0) {
+    if (file_ < 0) {
         return;
     }
     // Removed while still locked, so that no other transfer takes it up in between.
     calls_.UnlinkAt(directory_, PartName(name_).c_str());
-    calls_.Close(fd_);
-    fd_ = -1;
+    calls_.Close(file_);
+    file_ = -1;
 }
 
 }  // namespace zintra

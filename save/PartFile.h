@@ -1,7 +1,9 @@
 // The file a recording is written to while it arrives, NAME.part beside NAME, and the step that
 // gives it its final name once it is whole. It is held locked for the whole transfer, so that
-// two runs never write the same one; it keeps, in extended attributes, what a later run needs to
-// resume it safely (the recording's validator and length) and where it came from.
+// two runs never write the same one; it keeps, where the system keeps such things (extended
+// attributes on POSIX, alternate data streams on Windows), what a later run needs to resume it
+// safely (the recording's validator and length) and where it came from. The same words on every
+// system: save/PartFile.cpp is the POSIX one, save/PartFileWin32.cpp the Windows one.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +17,22 @@ namespace zintra {
 inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
 inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
 inline constexpr char kTotalAttribute[] = "user.zintra.total";
+// On Windows: the origin where browsers put it too (the HostUrl= line of the mark that a file came
+// from the Internet), and the validator and total in a stream of our own.
+inline constexpr char kOriginStream[] = "Zone.Identifier";
+inline constexpr char kKeptStream[] = "zintra";
 
 // What stands under a name in the folder.
 struct NameInUse {
     enum Kind { kFree, kFile, kLink, kOther, kError } kind = kFree;
-    std::string origin;  // of a file: where it came from, when recorded
-    int error = 0;       // kError
+    std::string origin;               // of a file: where it came from, when recorded
+    platform::SystemError error = 0;  // kError
 };
 
 // Looks at name in the open directory without following a link, and without opening anything
 // that is not a plain file (opening a pipe would wait for a writer).
-NameInUse LookAtName(platform::FileCalls& calls, int directory, const std::string& name);
+NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
+                     const std::string& name);
 
 // Bytes written between two starts of the disk's writeback: the flush before the rename then
 // finds most of the recording on the disk already, instead of all of it in memory.
@@ -44,9 +51,9 @@ public:
     // link and never a pipe or a device (kNotAFile), and locks it. kBusy: another transfer
     // holds it; kOtherOrigin: it holds part of a recording from another address. With fresh, what
     // an earlier transfer left in it is dropped. path names it in messages.
-    Opened Open(int directory, const std::string& path, const std::string& name,
+    Opened Open(platform::NativeHandle directory, const std::string& path, const std::string& name,
                 const std::string& origin, bool fresh);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_ != platform::kInvalidHandle; }
 
     // What the file holds, and what was kept with it.
     KeptPart Kept() const;
@@ -62,8 +69,8 @@ public:
     bool Write(const char* data, std::size_t size);
     // Gives the file its final name, once it holds exactly size bytes: flushed to the disk,
     // renamed while still locked, the folder flushed after. Without replace an existing file of
-    // that name stays and the move fails (Error() is EEXIST); with replace it is replaced in one
-    // step.
+    // that name stays and the move fails (platform::IsNameTaken(Error())); with replace it is
+    // replaced in one step.
     bool MoveTo(std::int64_t size, bool replace);
     // Closes it, kept for a later run; one with nothing in it is removed (it would only be
     // litter).
@@ -72,27 +79,37 @@ public:
     void Remove();
 
     const std::string& Path() const { return path_; }
-    int Error() const { return error_; }
+    platform::SystemError Error() const { return error_; }
 
 private:
-    bool Fail(int error);
-    Opened Failed(int error);
+    bool Fail(platform::SystemError error);
+    Opened Failed(platform::SystemError error);
+#ifdef _WIN32
+    // Closes a handle that Open will not keep; the file goes too when this open made it.
+    void Abandon(platform::NativeHandle file, bool created);
+    // The kept stream's text; empty when there is none (or the volume keeps no streams).
+    std::string ReadKept(const char* stream, platform::SystemError* error = nullptr) const;
+    bool WriteKept(const char* stream, const std::string& text);
+    void RemoveKept(const char* stream);
+#else
     // Closes a descriptor that Open will not keep; the file goes too when this open may well
     // have made it: still empty, still under the partial name, and not locked by anyone.
     void Abandon(int fd, const std::string& part);
     std::string Attribute(const char* name) const;
+#endif
 
     platform::FileCalls& calls_;
-    int directory_ = -1;
+    platform::NativeHandle directory_ = platform::kInvalidHandle;
     std::string name_;  // the final name; the file is name_ + ".part"
     std::string path_;
-    int fd_ = -1;
-    int error_ = 0;
+    platform::NativeHandle file_ = platform::kInvalidHandle;
+    platform::SystemError error_ = 0;
     std::int64_t writebackStep_;
     std::int64_t unflushed_ = 0;  // bytes written since the writeback was last started
+#ifdef _WIN32
+    std::wstring folder_;   // the folder's full path, ending in a separator
+    bool streams_ = false;  // whether its volume keeps alternate data streams
+#endif
 };
-
-// The system's wording of an errno value.
-std::string SystemErrorText(int error);
 
 }  // namespace zintra

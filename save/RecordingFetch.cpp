@@ -1,6 +1,5 @@
 #include "save/RecordingFetch.h"
 
-#include <cerrno>
 #include <utility>
 
 #include "link/SafeFileName.h"
@@ -30,10 +29,13 @@ ExchangeEnd EndOf(platform::HttpEnd end) {
 }  // namespace
 
 std::string RecordingTarget::FinalPath() const {
-    if (folder.empty() || folder.back() == '/') {
+    // Windows takes either separator in a path the user typed, and shows its own.
+    const bool separated =
+        !folder.empty() && (folder.back() == '/' || folder.back() == platform::kPathSeparator);
+    if (folder.empty() || separated) {
         return folder + fileName;
     }
-    return folder + "/" + fileName;
+    return folder + platform::kPathSeparator + fileName;
 }
 
 RecordingTarget TargetForMediaAddress(const Text& mediaAddress, const std::string& folder,
@@ -260,7 +262,7 @@ void RecordingFetch::Take(const TransferStep& step) {
 void RecordingFetch::Complete() {
     const std::int64_t size = policy_->Received();
     if (!part_.MoveTo(size, target_.replace)) {
-        if (part_.Error() == EEXIST) {
+        if (platform::IsNameTaken(part_.Error())) {
             // Another program saved the same name while this one was fetching.
             Fail("받는 동안 같은 이름의 파일이 생겼습니다: " + target_.FinalPath());
         } else if (part_.Size() != size) {
@@ -319,13 +321,13 @@ void RecordingFetch::Finish(FetchState state) {
     }
 }
 
-std::string RecordingFetch::DiskReason(const std::string& what, int error) const {
+std::string RecordingFetch::DiskReason(const std::string& what, platform::SystemError error) const {
     std::string text = what + ": " + target_.PartPath();
-    if (error == ENOSPC || error == EDQUOT) {
-        return "디스크가 가득 찼습니다. " + text + " (" + SystemErrorText(error) + ")";
+    if (platform::IsDiskFull(error)) {
+        return "디스크가 가득 찼습니다. " + text + " (" + platform::SystemErrorText(error) + ")";
     }
     if (error != 0) {
-        text += " (" + SystemErrorText(error) + ")";
+        text += " (" + platform::SystemErrorText(error) + ")";
     }
     return text;
 }

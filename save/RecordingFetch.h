@@ -87,7 +87,7 @@ private:
     void Fail(const std::string& reason);
     void FinishSoon(FetchState state, const std::string& reason = {});
     void Finish(FetchState state);
-    std::string DiskReason(const std::string& what, int error) const;
+    std::string DiskReason(const std::string& what, platform::SystemError error) const;
 
     RecordingTarget target_;
     TransferLimits limits_;

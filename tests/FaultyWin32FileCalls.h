@@ -2,6 +2,7 @@
 // call is noted, so a test sees what came after a failure.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,13 @@ enum class Win32Call {
     GetFileInformationByHandle,
     GetFinalPathNameByHandleW,
     GetCurrentDirectoryW,
+    ReadFile,
+    GetFileType,
+    GetFileSizeEx,
+    SetFilePointerEx,
+    SetEndOfFile,
+    GetDiskFreeSpaceExW,
+    GetVolumeInformationByHandleW,
 };
 
 struct Win32Fault {
@@ -90,6 +98,37 @@ public:
         return Fails(Win32Call::GetCurrentDirectoryW)
                    ? 0
                    : FileCalls::GetCurrentDirectoryW(size, buffer);
+    }
+
+    ::BOOL ReadFile(::HANDLE file, void* data, ::DWORD size, ::DWORD* read) override {
+        return !Fails(Win32Call::ReadFile) && FileCalls::ReadFile(file, data, size, read);
+    }
+    // FILE_TYPE_UNKNOWN with an error is how the system's own says it failed.
+    ::DWORD GetFileType(::HANDLE file) override {
+        return Fails(Win32Call::GetFileType) ? FILE_TYPE_UNKNOWN : FileCalls::GetFileType(file);
+    }
+    ::BOOL GetFileSizeEx(::HANDLE file, LARGE_INTEGER* size) override {
+        return !Fails(Win32Call::GetFileSizeEx) && FileCalls::GetFileSizeEx(file, size);
+    }
+    ::BOOL SetFilePointerEx(::HANDLE file, LARGE_INTEGER distance, ::DWORD method) override {
+        return !Fails(Win32Call::SetFilePointerEx) &&
+               FileCalls::SetFilePointerEx(file, distance, method);
+    }
+    ::BOOL SetEndOfFile(::HANDLE file) override {
+        return !Fails(Win32Call::SetEndOfFile) && FileCalls::SetEndOfFile(file);
+    }
+    ::BOOL GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available) override {
+        return !Fails(Win32Call::GetDiskFreeSpaceExW) &&
+               FileCalls::GetDiskFreeSpaceExW(folder, available);
+    }
+    ::BOOL GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags) override {
+        return !Fails(Win32Call::GetVolumeInformationByHandleW) &&
+               FileCalls::GetVolumeInformationByHandleW(file, flags);
+    }
+
+    // How many calls of that kind were made.
+    int Count(Win32Call call) const {
+        return static_cast<int>(std::count(made.begin(), made.end(), call));
     }
 
     std::vector<Win32Call> made;

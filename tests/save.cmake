@@ -5,7 +5,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
 
 # The transfer policy alone: standard C++, no toolkit, no network.
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp
-    LIBS zintra_save GTest::gtest_main)
+    LIBS zintra_save zintra_link GTest::gtest_main)
 
 # The part file under a failure of each file call it makes, on a scratch folder: no toolkit.
 zintra_test(test_part_file SOURCES test_part_file.cpp LIBS zintra_save_transfer GTest::gtest_main)

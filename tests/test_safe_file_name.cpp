@@ -98,6 +98,57 @@ TEST(SafeFileName, NoPathNoControlNoHiddenFile) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SafeFileName(c.bytes), c.name) << c.bytes;
+        // None of these meets a rule of Windows' own.
+        EXPECT_EQ(SafeFileName(c.bytes, FileNameRules::kPosix), c.name) << c.bytes;
+        EXPECT_EQ(SafeFileName(c.bytes, FileNameRules::kWindows), c.name) << c.bytes;
+    }
+}
+
+TEST(SafeFileName, OnWindowsAlsoNoReservedCharacterTrailingDotOrDeviceName) {
+    struct Case {
+        std::string bytes;
+        std::string posix;
+        std::string windows;
+    };
+    const std::string spaces(300, ' ');
+    const Case cases[] = {
+        {"a<b>c:d\"e|f?g*h.mp3", "a<b>c:d\"e|f?g*h.mp3", "a_b_c_d_e_f_g_h.mp3"},
+        {"?", "?", "_"},
+        {"x.mp3.", "x.mp3.", "x.mp3"},
+        {"x.mp3. . ", "x.mp3. .", "x.mp3"},
+        {"x.part.", "x.part.", "x_part"},
+        {"x.PART", "x.PART", "x_PART"},
+        // Devices, in any case, with an extension or not, spaces before the dot or not.
+        {"con", "con", "_con"},
+        {"con.mp3", "con.mp3", "_con.mp3"},
+        {"Lpt1.x.mp3", "Lpt1.x.mp3", "_Lpt1.x.mp3"},
+        {"NUL .mp3", "NUL .mp3", "_NUL .mp3"},
+        {"AUX.", "AUX.", "_AUX"},
+        {"prn.txt", "prn.txt", "_prn.txt"},
+        {"com0.mp3", "com0.mp3", "_com0.mp3"},
+        {"COM9", "COM9", "_COM9"},
+        {"com\xC2\xB9.mp3", "com\xC2\xB9.mp3", "_com\xC2\xB9.mp3"},  // superscript one
+        {"LPT\xC2\xB3", "LPT\xC2\xB3", "_LPT\xC2\xB3"},              // superscript three
+        {"CONOUT$.txt", "CONOUT$.txt", "_CONOUT$.txt"},
+        {"nul.part", "nul_part", "_nul_part"},
+        // Names that only begin like one.
+        {"COM10.mp3", "COM10.mp3", "COM10.mp3"},
+        {"console.mp3", "console.mp3", "console.mp3"},
+        {"xcon.mp3", "xcon.mp3", "xcon.mp3"},
+        {"com\xC2\xB4.mp3", "com\xC2\xB4.mp3", "com\xC2\xB4.mp3"},
+        // A cut that leaves a device's name with spaces behind it, or a dot at the end.
+        {"con" + spaces + "x.mp3", "con" + spaces.substr(0, 193) + ".mp3",
+         "_con" + spaces.substr(0, 192) + ".mp3"},
+        {std::string(199, 'a') + ".b" + std::string(100, 'c'), std::string(199, 'a') + ".",
+         std::string(199, 'a')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SafeFileName(c.bytes, FileNameRules::kPosix), c.posix) << c.bytes;
+        const std::string windows = SafeFileName(c.bytes, FileNameRules::kWindows);
+        EXPECT_EQ(windows, c.windows) << c.bytes;
+        EXPECT_LE(windows.size(), kMaxFileNameBytes);
+        // Safe already: made safe again, it stays as it is.
+        EXPECT_EQ(SafeFileName(windows, FileNameRules::kWindows), windows) << c.bytes;
     }
 }
 
@@ -149,6 +200,25 @@ TEST(RecordingFileName, FromTheMediaAddressOfALinkTagAddress) {
     for (const Case& c : cases) {
         EXPECT_EQ(RecordingFileName(DeriveMediaAddress(LinkTagPrefix() + c.piece)), c.name)
             << c.name;
+    }
+}
+
+TEST(RecordingFileName, OnWindowsNoDeviceAndNoReservedCharacter) {
+    struct Case {
+        Text piece;  // after the link-tag prefix
+        std::string posix;
+        std::string windows;
+    };
+    const Case cases[] = {
+        {u"%2Fd%2Fcon.mp3", "con.mp3", "_con.mp3"},
+        {u"%2Fd%2Fa%3Ab*c|d.mp3", "a:b*c|d.mp3", "a_b_c_d.mp3"},
+        {u"%2Fd%2FLPT1.mp3", "LPT1.mp3", "_LPT1.mp3"},
+    };
+    for (const Case& c : cases) {
+        const Text address = DeriveMediaAddress(LinkTagPrefix() + c.piece);
+        EXPECT_EQ(RecordingFileName(address, FileNameRules::kPosix), c.posix) << c.posix;
+        EXPECT_EQ(RecordingFileName(address, FileNameRules::kWindows), c.windows) << c.posix;
+        EXPECT_EQ(RecordingFileName(address), RecordingFileName(address, kSystemFileNameRules));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/SafeFileName.h"
 #include "save/SaveNames.h"
 #include "save/SaveQueue.h"
 #include "save/TransferPolicy.h"
@@ -574,6 +575,26 @@ TEST(SaveNames, NumberedNamesStayWithinTheLimit) {
     EXPECT_TRUE(numbered.ends_with(" (12).mp3")) << numbered;
     EXPECT_EQ((numbered.size() - std::string(" (12).mp3").size()) % 3, 0u)
         << "cut inside a character";
+}
+
+// A numbered name made from a name that is safe on Windows is safe there too: never a device's
+// name, nor a dot or a space at its end.
+TEST(SaveNames, NumberedNamesOfSafeNamesStaySafeOnWindows) {
+    const std::string names[] = {
+        SafeFileName("con.mp3", FileNameRules::kWindows),
+        SafeFileName("LPT1", FileNameRules::kWindows),
+        SafeFileName("voice7.mp3.", FileNameRules::kWindows),
+        SafeFileName("a.", FileNameRules::kWindows),
+        SafeFileName(std::string(300, 'a') + " .mp3", FileNameRules::kWindows),
+        SafeFileName("x" + std::string(300, ' ') + "y", FileNameRules::kWindows),
+        "recording.mp3",
+    };
+    for (const std::string& name : names) {
+        for (const int number : {2, 10, 999}) {
+            const std::string numbered = NumberedName(name, number);
+            EXPECT_EQ(SafeFileName(numbered, FileNameRules::kWindows), numbered) << numbered;
+        }
+    }
 }
 
 // Many addresses under one name take turns, and each step costs the same however many wait.

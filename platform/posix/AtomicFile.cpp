@@ -148,6 +148,14 @@ std::string SystemErrorText(SystemError error) {
     return std::strerror(error);
 }
 
+bool IsNameTaken(SystemError error) {
+    return error == EEXIST;
+}
+
+bool IsDiskFull(SystemError error) {
+    return error == ENOSPC || error == EDQUOT;
+}
+
 std::string ShellDirectory() {
     const char* pwd = std::getenv("PWD");
     return pwd != nullptr && pwd[0] == '/' ? std::string(pwd) : std::string();

@@ -55,6 +55,27 @@ namespace platform {
 ::DWORD FileCalls::GetCurrentDirectoryW(::DWORD size, wchar_t* buffer) {
     return ::GetCurrentDirectoryW(size, buffer);
 }
+::BOOL FileCalls::ReadFile(::HANDLE file, void* data, ::DWORD size, ::DWORD* read) {
+    return ::ReadFile(file, data, size, read, nullptr);
+}
+::DWORD FileCalls::GetFileType(::HANDLE file) {
+    return ::GetFileType(file);
+}
+::BOOL FileCalls::GetFileSizeEx(::HANDLE file, LARGE_INTEGER* size) {
+    return ::GetFileSizeEx(file, size);
+}
+::BOOL FileCalls::SetFilePointerEx(::HANDLE file, LARGE_INTEGER distance, ::DWORD method) {
+    return ::SetFilePointerEx(file, distance, nullptr, method);
+}
+::BOOL FileCalls::SetEndOfFile(::HANDLE file) {
+    return ::SetEndOfFile(file);
+}
+::BOOL FileCalls::GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available) {
+    return ::GetDiskFreeSpaceExW(folder, available, nullptr, nullptr);
+}
+::BOOL FileCalls::GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags) {
+    return ::GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, flags, nullptr, 0);
+}
 
 FileCalls& SystemFileCalls() {
     static FileCalls calls;
@@ -107,6 +128,31 @@ FileStatus StatusOf(const BY_HANDLE_FILE_INFORMATION& info) {
 std::string SystemErrorText(SystemError error) {
     return win32::WstringToUtf8(
         win32::ToWstring(win32::SystemMessage(static_cast<::DWORD>(error))));
+}
+
+bool IsNameTaken(SystemError error) {
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+bool IsDiskFull(SystemError error) {
+    constexpr SystemError kQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED, not in mingw-w64
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kQuotaExceeded;
+}
+
+SystemError FolderPathOf(FileCalls& calls, NativeHandle directory, std::wstring& path) {
+    if (const SystemError error = FetchText(
+            [&](wchar_t* buffer, ::DWORD size) {
+                return calls.GetFinalPathNameByHandleW(directory, buffer, size,
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            },
+            path);
+        error != 0) {
+        return error;
+    }
+    if (!path.ends_with(L'\\')) {
+        path += L'\\';
+    }
+    return 0;
 }
 
 SystemError CurrentDirectory(std::string& path, FileCalls& calls) {
@@ -259,18 +305,20 @@ public:
         return false;
     }
 
-    // Gives the link another name in its folder: 0 or the error code. Nothing when not open.
-    SystemError Rename(const std::wstring& name) {
+    // Gives the link another full path (in its folder): 0 or the error code. Nothing when not
+    // open. Never a bare name: the system takes one as relative to the working directory, not to
+    // the link's folder.
+    SystemError Rename(const std::wstring& path) {
         if (handle_ == INVALID_HANDLE_VALUE) {
             return 0;
         }
-        const std::size_t bytes = name.size() * sizeof(wchar_t);
+        const std::size_t bytes = path.size() * sizeof(wchar_t);
         std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
         auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
         rename->ReplaceIfExists = FALSE;
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<::DWORD>(bytes);
-        std::copy(name.begin(), name.end(), rename->FileName);
+        std::copy(path.begin(), path.end(), rename->FileName);
         return calls_.SetFileInformationByHandle(handle_, FileRenameInfo, rename,
                                                  static_cast<::DWORD>(buffer.size()))
                    ? 0
@@ -376,7 +424,8 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     // as it does for a real folder, and the folder the link points to is never touched.
     FolderLink link(calls);
     if (folderLink && link.Open(target)) {
-        if (const SystemError error = link.Rename(TemporaryName(wideName, L".old")); error != 0) {
+        if (const SystemError error = link.Rename(folder + TemporaryName(wideName, L".old"));
+            error != 0) {
             return fail(error, false);
         }
     }
@@ -386,7 +435,7 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     if (!calls.MoveFileExW(temp.c_str(), target.c_str(),
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const SystemError error = LastError();
-        link.Rename(wideName);
+        link.Rename(target);
         return fail(error, false);
     }
     link.Remove();

@@ -1,7 +1,8 @@
-// The Windows calls that replacing a file makes, one each, so that a test can make any of them
-// fail. Each behaves as the function of the same name: its failure value, and the reason from
-// GetLastError. Include after every other platform/ header (it brings in the Windows API). The
-// platform's WinTypes.h has types of the same names (DWORD, BOOL): these are the system's.
+// The Windows calls that replacing a file and keeping a recording's part file make, one each, so
+// that a test can make any of them fail. Each behaves as the function of the same name: its
+// failure value, and the reason from GetLastError. Include after every other platform/ header (it
+// brings in the Windows API). The platform's WinTypes.h has types of the same names (DWORD, BOOL):
+// these are the system's.
 #pragma once
 
 #include "platform/AtomicFile.h"
@@ -33,6 +34,20 @@ public:
     virtual ::DWORD GetFinalPathNameByHandleW(::HANDLE file, wchar_t* buffer, ::DWORD size,
                                               ::DWORD flags);
     virtual ::DWORD GetCurrentDirectoryW(::DWORD size, wchar_t* buffer);
+
+    // What a recording's part file needs besides: its size, the free space, its kept streams.
+    virtual ::BOOL ReadFile(::HANDLE file, void* data, ::DWORD size, ::DWORD* read);
+    virtual ::DWORD GetFileType(::HANDLE file);
+    virtual ::BOOL GetFileSizeEx(::HANDLE file, LARGE_INTEGER* size);
+    virtual ::BOOL SetFilePointerEx(::HANDLE file, LARGE_INTEGER distance, ::DWORD method);
+    virtual ::BOOL SetEndOfFile(::HANDLE file);
+    virtual ::BOOL GetDiskFreeSpaceExW(const wchar_t* folder, ULARGE_INTEGER* available);
+    // Only the file system's flags (FILE_NAMED_STREAMS, ...) of the volume the handle is on.
+    virtual ::BOOL GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags);
 };
+
+// The full path ("\\?\C:\...", no length limit) of the open directory, ending in a separator:
+// names below it are reached by adding them. Gives 0 or the error code.
+SystemError FolderPathOf(FileCalls& calls, NativeHandle directory, std::wstring& path);
 
 }  // namespace platform
