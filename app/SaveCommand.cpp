@@ -19,6 +19,7 @@
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
+#include "platform/FilePath.h"
 #include "platform/StandardStreams.h"
 #include "save/FormatBytes.h"
 #include "save/RecordingFetch.h"
@@ -60,8 +61,9 @@ public:
         const std::vector<Entry> entries = Gather(arguments);
         const std::string folder = options_.folder.empty() ? std::string(".") : options_.folder;
         std::error_code error;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error)) &&
-            !std::filesystem::create_directories(folder, error) && error) {
+        const std::filesystem::path folderPath = platform::FilePath(folder);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folderPath, error)) &&
+            !std::filesystem::create_directories(folderPath, error) && error) {
             Say("폴더를 만들지 못했습니다: " + EscapeForTerminal(folder) + " (" + error.message() +
                 ")");
         }

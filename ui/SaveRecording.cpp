@@ -7,6 +7,7 @@
 #include "link/DownloadCommand.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
+#include "platform/FilePath.h"
 #include "platform/FolderDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgressDlg.h"
@@ -73,10 +74,11 @@ platform::CSettingsStore Settings() {
 CString StartFolder() {
     const CString last = Settings().GetProfileString(kSaveSettingsSection, kLastSaveFolderEntry);
     std::error_code error;
-    if (!last.empty() && std::filesystem::is_directory(WideToUtf8(last), error)) {
+    if (!last.empty() &&
+        std::filesystem::is_directory(platform::FilePath(WideToUtf8(last)), error)) {
         return last;
     }
-    return FromUtf8(std::filesystem::current_path(error).string());
+    return FromUtf8(platform::PathText(std::filesystem::current_path(error)));
 }
 
 // The window's figures of the transfer. Driven by a timer rather than by the transfer's own
@@ -130,7 +132,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     std::error_code error;
     // Anything under the name counts, a dangling link too.
     const std::filesystem::file_type there =
-        std::filesystem::symlink_status(target.FinalPath(), error).type();
+        std::filesystem::symlink_status(platform::FilePath(target.FinalPath()), error).type();
     if (there != std::filesystem::file_type::not_found &&
         there != std::filesystem::file_type::none) {
         if (platform::AfxMessageBox(
