@@ -622,6 +622,44 @@ TEST_F(Save, NamesFromHostileAddressesStayInsideTheFolder) {
     EXPECT_FALSE(outcome.err.contains('\x1b'));
 }
 
+// What Windows refuses in a name (its reserved characters and the names of its devices, in any
+// case and with any extension) the Windows build makes safe too; the Linux one
+// keeps such names as they are, which its file systems take.
+TEST_F(Save, NamesThatWindowsRefusesAreMadeSafeThere) {
+    server_->SetRules({{QStringLiteral("/vr/names/"), Rule(1000)}});
+    struct NameCase {
+        QString piece;  // after the link-tag prefix
+        QString posix;
+        QString windows;
+    };
+    const NameCase cases[] = {
+        {QStringLiteral("%2Fnames%2Fcon.mp3"), QStringLiteral("con.mp3"),
+         QStringLiteral("_con.mp3")},
+        {QStringLiteral("%2Fnames%2FLpt1.x.mp3"), QStringLiteral("Lpt1.x.mp3"),
+         QStringLiteral("_Lpt1.x.mp3")},
+        {QStringLiteral("%2Fnames%2FNUL.mp3"), QStringLiteral("NUL.mp3"),
+         QStringLiteral("_NUL.mp3")},
+        {QStringLiteral("%2Fnames%2Fcom%C2%B9.mp3"), QStringLiteral("com\u00B9.mp3"),
+         QStringLiteral("_com\u00B9.mp3")},
+        {QStringLiteral("%2Fnames%2Fa%3Ab%2Ac%7Cd.mp3"), QStringLiteral("a:b*c|d.mp3"),
+         QStringLiteral("a_b_c_d.mp3")},
+        {QStringLiteral("%2Fnames%2Fq%3F%3Cx%3E%22.mp3"), QStringLiteral("q?<x>\".mp3"),
+         QStringLiteral("q__x__.mp3")},
+        // Only like a device's name.
+        {QStringLiteral("%2Fnames%2Fconsole.mp3"), QStringLiteral("console.mp3"),
+         QStringLiteral("console.mp3")},
+    };
+    QStringList args = kSaveToOut;
+    std::vector<SavedFile> files;
+    for (const NameCase& c : cases) {
+        args << Address(c.piece);
+        files.push_back({TheSubject().windows ? c.windows : c.posix, 1000});
+    }
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    ExpectFiles(files);
+}
+
 // Addresses from standard input: comments, blank lines and Windows line ends as a list file has
 // them; a bad line is named by its number and the rest go on, three at a time.
 TEST_F(Save, BatchFromStandardInput) {
