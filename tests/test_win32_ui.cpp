@@ -23,6 +23,7 @@
 #include "platform/ProgressDlg.h"
 #include "ui/ZintraDlg.h"
 
+#include "Win32Windows.h"
 #include "platform/win32/DropTarget.h"
 #include "platform/win32/Win32Types.h"
 
@@ -35,6 +36,9 @@ namespace {
 using platform::CString;
 using platform::win32::FromWin;
 using platform::win32::ToWin;
+using zintra::testing::ChildOfClass;
+using zintra::testing::ModalHookScope;
+using zintra::testing::TextOf;
 
 // Runs step from a timer of the thread, in whatever modal loop runs then, until it says done.
 class Ticker {
@@ -64,13 +68,6 @@ private:
     UINT_PTR id_ = 0;
 };
 
-std::wstring TextOf(::HWND window) {
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The visible dialog of this thread that the window owns, if one is up.
 ::HWND BoxOwnedBy(::HWND owner) {
     struct Search {
@@ -94,28 +91,6 @@ std::wstring TextOf(::HWND window) {
     return search.found;
 }
 
-// A visible child of this class anywhere under the window.
-::HWND ChildOfClass(::HWND parent, const wchar_t* kind) {
-    struct Search {
-        const wchar_t* kind;
-        ::HWND found = nullptr;
-    } search{kind};
-    ::EnumChildWindows(
-        parent,
-        [](::HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            wchar_t name[32] = {};
-            ::GetClassNameW(window, name, 32);
-            if (::IsWindowVisible(window) && ::lstrcmpiW(name, s->kind) == 0) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // A captioned window of the test's own that owns the boxes, as the main window does.
 class OwnerWindow : public platform::CDialogEx {
 public:
@@ -125,14 +100,6 @@ public:
         Create();
     }
     ::HWND Hwnd() { return ToWin(GetSafeHwnd()); }
-};
-
-class ModalHookScope {
-public:
-    explicit ModalHookScope(platform::ModalHook hook) { platform::SetModalHook(std::move(hook)); }
-    ~ModalHookScope() { platform::SetModalHook({}); }
-    ModalHookScope(const ModalHookScope&) = delete;
-    ModalHookScope& operator=(const ModalHookScope&) = delete;
 };
 
 // ---------------------------------------------------------------------------------------------

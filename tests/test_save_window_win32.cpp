@@ -1,0 +1,351 @@
+// The window's save on Windows, in process under Wine: the system menu's save item, the system's
+// folder dialog driven through its own controls, the progress window, the question before a file
+// is replaced, the closing message and the folder kept in the registry; against the tests' own
+// recording server on 127.0.0.1 (tests/win32/with-recording-server starts it and hands over its
+// port and its folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FakeDownloadSeams.h"
+#include "platform/App.h"
+#include "platform/Modal.h"
+#include "save/TransferPolicy.h"
+#include "ui/ZintraDlg.h"
+
+#include "Win32Windows.h"
+#include "platform/win32/Win32Types.h"
+
+#include <commctrl.h>
+
+namespace zintra {
+namespace {
+
+using platform::win32::ToWin;
+using testing::ChildOfClass;
+using testing::ModalHookScope;
+using testing::TextOf;
+
+constexpr int kPeriod = 65521;  // the server's pattern repeats after this many bytes
+constexpr ::UINT kSaveCommand = 0x0030;
+const std::wstring kPrefix = L"http://voice.example.com/voicereple/voice_linktag?vr=vr";
+const std::wstring kGood = kPrefix + L"%2Fwin%2Fvoice7.mp3";
+const wchar_t kSettingsKey[] = L"Software\\zintra\\zintra\\SaveRecording";
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The host's path of the server's folder as Windows programs see it under Wine.
+std::wstring HostPath(const std::string& path) {
+    std::wstring wide = platform::win32::Utf8ToWstring("Z:" + path);
+    for (wchar_t& c : wide) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    return wide;
+}
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool HoldsPattern(const std::wstring& path, std::size_t size) {
+    const std::string bytes = ReadAll(path);
+    if (bytes.size() != size) {
+        return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) != (i % kPeriod * 7 + 3) % 256) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    ::WIN32_FIND_DATAW found{};
+    const ::HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+// Handles the thread's messages until done says so or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::seconds most) {
+    const auto until = std::chrono::steady_clock::now() + most;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        ::MSG msg{};
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        } else {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+// A message box's text: its longest static text (the other one is the icon's, empty).
+std::wstring MessageText(::HWND box) {
+    std::wstring longest;
+    ::EnumChildWindows(
+        box,
+        [](::HWND child, LPARAM data) -> BOOL {
+            wchar_t kind[16] = {};
+            ::GetClassNameW(child, kind, 16);
+            auto* found = reinterpret_cast<std::wstring*>(data);
+            if (::lstrcmpiW(kind, L"Static") == 0) {
+                const std::wstring text = TextOf(child);
+                if (text.size() > found->size()) {
+                    *found = text;
+                }
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&longest));
+    return longest;
+}
+
+// One box that came up while the save ran: which kind, its title and its text.
+struct Seen {
+    std::string kind;  // "folders", "progress", "question" or "message"
+    std::wstring title;
+    std::wstring text;
+};
+
+class SaveWindow : public ::testing::Test {
+protected:
+    SaveWindow() : writer_(journal_), opener_(journal_) {}
+
+    void SetUp() override {
+        port_ = Environment("ZINTRA_TEST_SERVER_PORT");
+        ASSERT_FALSE(port_.empty()) << "run through tests/win32/with-recording-server";
+        server_ = HostPath(Environment("ZINTRA_TEST_SERVER_ROOT"));
+        wchar_t temp[MAX_PATH] = {};
+        ::GetTempPathW(MAX_PATH, temp);
+        root_ =
+            std::wstring(temp) + L"zintra-save-window-" + std::to_wstring(::GetCurrentProcessId());
+        out_ = root_ + L"\\저장할 곳";
+        ::CreateDirectoryW(root_.c_str(), nullptr);
+        ASSERT_TRUE(::CreateDirectoryW(out_.c_str(), nullptr) ||
+                    ::GetLastError() == ERROR_ALREADY_EXISTS);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+
+        app_.m_pszAppName = u"zintra-under-test";
+        app_.m_pMainWnd = &dlg_;
+        dlg_.SetLinkPageSeams(&writer_, &opener_);
+        const std::string port = port_;
+        dlg_.RecordingSaver().SetUrlSeam([port](const std::string& url) {
+            const std::size_t path = url.find('/', url.find("://") + 3);
+            return "http://127.0.0.1:" + port + url.substr(path);
+        });
+        TransferLimits timing;
+        timing.retryPause = std::chrono::milliseconds(20);
+        dlg_.RecordingSaver().SetTiming(timing);
+        dlg_.Create();
+    }
+
+    void TearDown() override {
+        for (const std::wstring& name : FilesIn(out_)) {
+            ::DeleteFileW((out_ + L"\\" + name).c_str());
+        }
+        ::RemoveDirectoryW(out_.c_str());
+        ::RemoveDirectoryW(root_.c_str());
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+    }
+
+    // What the server answers from now on (tests/save/recording_server.py reads it anew at each
+    // request).
+    void SetRules(const std::string& json) {
+        std::ofstream(std::filesystem::path(server_ + L"\\rules.json"),
+                      std::ios::binary | std::ios::trunc)
+            << json;
+    }
+    int Requests() const {
+        const std::string log = ReadAll(server_ + L"\\requests.log");
+        return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
+    }
+
+    // Chooses the system menu's save, as the menu does, with handle answering each box that comes
+    // up; gives the boxes in order.
+    std::vector<Seen> ChooseSave(const std::function<void(const Seen&, ::HWND)>& handle) {
+        std::vector<Seen> seen;
+        ModalHookScope hook([&](platform::HWND box) {
+            const ::HWND window = ToWin(box);
+            Seen s{"message", TextOf(window), {}};
+            if (s.title == L"녹음 파일을 저장할 폴더") {
+                s.kind = "folders";
+            } else if (ChildOfClass(window, PROGRESS_CLASSW) != nullptr) {
+                s.kind = "progress";
+            } else {
+                s.text = MessageText(window);
+                if (::GetDlgItem(window, IDYES) != nullptr) {
+                    s.kind = "question";
+                }
+            }
+            seen.push_back(s);
+            handle(s, window);
+        });
+        ::SendMessageW(ToWin(dlg_.GetSafeHwnd()), WM_SYSCOMMAND, kSaveCommand, 0);
+        return seen;
+    }
+
+    // The folder dialog gets the output folder typed into it; the progress window is left to the
+    // transfer, which ends it; every message is read and closed.
+    void ChooseTheFolder(::HWND box) {
+        ::HWND name = ChildOfClass(box, L"Edit");
+        ASSERT_NE(name, nullptr) << "the folder dialog has no name box";
+        ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(out_.c_str()));
+        ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    }
+    static void UntilTheTransferEnds(::HWND box) {
+        EXPECT_TRUE(PumpUntil([box] { return !::IsWindowVisible(box); }, std::chrono::seconds(30)))
+            << "the progress window stayed up";
+    }
+    void Usual(const Seen& s, ::HWND box, int answer = IDNO) {
+        if (s.kind == "folders") {
+            ChooseTheFolder(box);
+        } else if (s.kind == "progress") {
+            UntilTheTransferEnds(box);
+        } else if (s.kind == "question") {
+            ::SendMessageW(::GetDlgItem(box, answer), BM_CLICK, 0, 0);
+        } else {
+            ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        }
+    }
+
+    static std::vector<std::string> Kinds(const std::vector<Seen>& seen) {
+        std::vector<std::string> kinds;
+        for (const Seen& s : seen) {
+            kinds.push_back(s.kind);
+        }
+        return kinds;
+    }
+
+    std::string port_;
+    std::wstring server_;
+    std::wstring root_;
+    std::wstring out_;
+    platform::CWinApp app_;
+    testing::Journal journal_;
+    testing::FakeWriter writer_;
+    testing::FakeOpener opener_;
+    CzintraDlg dlg_;
+};
+
+TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindowAndAsksBeforeReplacing) {
+    SetRules(R"({"/vr/win/voice7.mp3": {"size": 300000}})");
+    dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
+    const std::wstring file = out_ + L"\\voice7.mp3";
+
+    std::vector<Seen> seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box); });
+    EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "progress", "message"}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].title, L"zintra-under-test");
+    EXPECT_EQ(seen[2].text.rfind(L"녹음 파일을 저장했습니다.\n파일: " + file, 0), 0u)
+        << platform::win32::WstringToUtf8(seen[2].text);
+    EXPECT_TRUE(HoldsPattern(file, 300000));
+    EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{L"voice7.mp3"});
+    EXPECT_EQ(platform::win32::ToWstring(dlg_.AddressBox()->GetWindowText()), kGood);
+    EXPECT_TRUE(journal_.events.empty()) << "the save wrote or opened a page";
+    // The folder is kept for the next time, in the user's settings of the program.
+    wchar_t kept[MAX_PATH] = {};
+    ::DWORD size = sizeof kept;
+    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"LastFolder", RRF_RT_REG_SZ, nullptr,
+                             kept, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(::lstrcmpiW(kept, out_.c_str()), 0) << platform::win32::WstringToUtf8(kept);
+
+    // The same name again: a question first; No leaves the file and asks the server nothing.
+    seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box, IDNO); });
+    EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "question"}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text.rfind(L"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?", 0), 0u);
+    EXPECT_EQ(Requests(), 1);
+
+    // Yes replaces it whole, by another transfer.
+    std::ofstream(std::filesystem::path(file), std::ios::binary | std::ios::trunc)
+        << "an older file";
+    seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box, IDYES); });
+    EXPECT_EQ(Kinds(seen),
+              (std::vector<std::string>{"folders", "question", "progress", "message"}));
+    EXPECT_EQ(Requests(), 2);
+    EXPECT_TRUE(HoldsPattern(file, 300000));
+    EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{L"voice7.mp3"});
+}
+
+TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
+    // Ten seconds for the whole recording, so that the cancel comes in the middle.
+    SetRules(R"({"/vr/win/voice7.mp3": {"size": 2000000, "steps": ["slow:200000"]}})");
+    dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
+    const std::wstring part = out_ + L"\\voice7.mp3.part";
+    std::size_t partWhenCancelled = 0;
+    const std::vector<Seen> seen = ChooseSave([&](const Seen& s, ::HWND box) {
+        if (s.kind != "progress") {
+            Usual(s, box);
+            return;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !ReadAll(part).empty(); }, std::chrono::seconds(20)));
+        partWhenCancelled = ReadAll(part).size();
+        ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "progress"}));
+    EXPECT_GT(partWhenCancelled, 0u);
+    EXPECT_LT(partWhenCancelled, 2000000u);
+    EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{});
+    EXPECT_TRUE(::IsWindowEnabled(ToWin(dlg_.GetSafeHwnd())));
+}
+
+TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
+    SetRules("{}");  // every recording is missing: 404
+    struct Case {
+        std::wstring address;
+        std::vector<std::string> kinds;
+        std::wstring messageHead;
+    };
+    const Case cases[] = {
+        {L"", {"message"}, L"빈칸입니다. 주소를 입력해주세요."},
+        {L"http://example.com/x.mp3", {"message"}, L"주소를 제대로 입력하지 않으셨습니다."},
+        {kGood,
+         {"folders", "progress", "message"},
+         L"녹음 파일을 저장하지 못했습니다.\n파일: " + out_ +
+             L"\\voice7.mp3\n이유: 서버가 HTTP 404"},
+    };
+    for (const Case& c : cases) {
+        dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(c.address.c_str()));
+        const std::vector<Seen> seen =
+            ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box); });
+        EXPECT_EQ(Kinds(seen), c.kinds) << platform::win32::WstringToUtf8(c.address);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().title, L"zintra-under-test");
+        EXPECT_EQ(seen.back().text.rfind(c.messageHead, 0), 0u)
+            << platform::win32::WstringToUtf8(seen.back().text);
+        EXPECT_EQ(platform::win32::ToWstring(dlg_.AddressBox()->GetWindowText()), c.address);
+    }
+    EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{});
+    EXPECT_TRUE(journal_.events.empty());
+}
+
+}  // namespace
+}  // namespace zintra
