@@ -71,6 +71,16 @@ bool HoldsPattern(const std::wstring& path, std::size_t size) {
     return true;
 }
 
+// A file's size without opening it: the file of a transfer under way is held without delete
+// sharing, so an open to read it would be refused. -1 when there is none.
+long long SizeOf(const std::wstring& path) {
+    ::WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return -1;
+    }
+    return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     ::WIN32_FIND_DATAW found{};
@@ -300,19 +310,19 @@ TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
     SetRules(R"({"/vr/win/voice7.mp3": {"size": 2000000, "steps": ["slow:200000"]}})");
     dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
     const std::wstring part = out_ + L"\\voice7.mp3.part";
-    std::size_t partWhenCancelled = 0;
+    long long partWhenCancelled = 0;
     const std::vector<Seen> seen = ChooseSave([&](const Seen& s, ::HWND box) {
         if (s.kind != "progress") {
             Usual(s, box);
             return;
         }
-        EXPECT_TRUE(PumpUntil([&] { return !ReadAll(part).empty(); }, std::chrono::seconds(20)));
-        partWhenCancelled = ReadAll(part).size();
+        EXPECT_TRUE(PumpUntil([&] { return SizeOf(part) > 0; }, std::chrono::seconds(20)));
+        partWhenCancelled = SizeOf(part);
         ::SendMessageW(::GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
     });
     EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "progress"}));
-    EXPECT_GT(partWhenCancelled, 0u);
-    EXPECT_LT(partWhenCancelled, 2000000u);
+    EXPECT_GT(partWhenCancelled, 0);
+    EXPECT_LT(partWhenCancelled, 2000000);
     EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{});
     EXPECT_TRUE(::IsWindowEnabled(ToWin(dlg_.GetSafeHwnd())));
 }

@@ -1,6 +1,6 @@
 // The program's one window: a borderless dark dialog with the address box and the Download
 // button, painted by itself, moved and minimized or closed through its top band. Builds without
-// saving recordings (ZINTRA_HAVE_SAVE 0, Windows for now) leave its menu entry out.
+// saving recordings (ZINTRA_HAVE_SAVE 0) leave its menu entry out.
 #pragma once
 
 #include <array>
