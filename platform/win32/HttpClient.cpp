@@ -9,13 +9,21 @@
 // of our own waits on a socket. (A blocking WinHTTP on a worker thread would leave a thread stuck
 // in a stalled read after its exchange went, with nothing that could wake it.)
 //
-// What WinHTTP's threads may still write into, the read buffers, lives in a block of its own that
+// What WinHTTP's threads may still write into, the read buffer, lives in a block of its own that
 // the request handle owns: WinHTTP frees it, through the callback, with its last notification
 // (HANDLE_CLOSING), whenever the handle goes. A message posted for an exchange names it by an id
 // never used again, so a message still queued for one that went finds no one.
 //
-// Back-pressure: one read is under way while the caller takes the piece before it, never more;
-// a disk slower than the network slows the reads, and memory holds two pieces at most.
+// Reading asks first what WinHTTP has at hand (WinHttpQueryDataAvailable) and reads no more than
+// that: a read asked for more than has come may wait for the network on the calling thread (Wine's
+// WinHTTP does, even in its asynchronous mode), and a stalled server would freeze the loop. What
+// WinHTTP has at hand comes back inside the call; the pieces are gathered into one buffer and
+// handed over when it is full or when WinHTTP has to wait for the network. So the caller gets
+// large pieces, and one piece at most is held: a disk slower than the network slows the reads.
+//
+// Completions come as posted messages, which every loop takes before timers, painting and input;
+// while any of those waits, the next step waits for a timer of the client's own, so that a fast
+// transfer does not starve the progress line, the stall timer or the Cancel button.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -54,9 +62,9 @@ constexpr ::UINT kNetMessage = WM_APP + 7;
 std::atomic<int> g_liveTransfers{0};
 std::atomic<std::uint64_t> g_lastExchangeId{0};
 
-enum class NetEvent : std::uint32_t { kSent = 1, kHeaders, kRead, kError, kLocalEnd };
+enum class NetEvent : std::uint32_t { kSent = 1, kHeaders, kAvailable, kRead, kError, kLocalEnd };
 
-// The part of a request that WinHTTP's threads reach: where to post, and the buffers that reads
+// The part of a request that WinHTTP's threads reach: where to post, and the buffer that reads
 // fill. Owned by the request handle from the moment it is its context.
 struct Transfer {
     Transfer() { ++g_liveTransfers; }
@@ -66,11 +74,34 @@ struct Transfer {
 
     ::HWND window = nullptr;
     std::uint64_t id = 0;
-    std::unique_ptr<char[]> buffers[2] = {std::make_unique<char[]>(kPieceBytes),
-                                          std::make_unique<char[]>(kPieceBytes)};
+    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kPieceBytes);
 };
 
+// A completion that WinHTTP reports inside the call that asked for it, on this thread: taken
+// there, with no message.
+struct Capture {
+    const Transfer* transfer = nullptr;
+    bool got = false;
+    NetEvent event = NetEvent::kError;
+    ::DWORD value = 0;
+};
+thread_local Capture* t_capture = nullptr;
+
+bool Captured(const Transfer& transfer, NetEvent event, ::DWORD value) {
+    if (t_capture == nullptr || t_capture->transfer != &transfer) {
+        return false;
+    }
+    t_capture->got = true;
+    t_capture->event = event;
+    t_capture->value = value;
+    return true;
+}
+
 void Post(const Transfer& transfer, NetEvent event, ::DWORD value) {
+    if ((event == NetEvent::kAvailable || event == NetEvent::kRead || event == NetEvent::kError) &&
+        Captured(transfer, event, value)) {
+        return;
+    }
     const ::LPARAM packed =
         static_cast<::LPARAM>((static_cast<std::uint64_t>(event) << 32) | value);
     ::PostMessageW(transfer.window, kNetMessage, static_cast<::WPARAM>(transfer.id), packed);
@@ -90,6 +121,10 @@ void CALLBACK OnStatus(::HINTERNET, DWORD_PTR context, ::DWORD status, ::LPVOID 
         case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
             Post(*transfer, NetEvent::kHeaders, 0);
             break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            Post(*transfer, NetEvent::kAvailable,
+                 info != nullptr ? *static_cast<const ::DWORD*>(info) : 0);
+            break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
             Post(*transfer, NetEvent::kRead, length);
             break;
@@ -108,8 +143,8 @@ void CALLBACK OnStatus(::HINTERNET, DWORD_PTR context, ::DWORD status, ::LPVOID 
 
 constexpr ::DWORD kNotifications =
     WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE | WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE |
-    WINHTTP_CALLBACK_STATUS_READ_COMPLETE | WINHTTP_CALLBACK_STATUS_REQUEST_ERROR |
-    WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING;
+    WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE | WINHTTP_CALLBACK_STATUS_READ_COMPLETE |
+    WINHTTP_CALLBACK_STATUS_REQUEST_ERROR | WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING;
 
 // Failures of the connection that another attempt may well not meet; a body whose framing broke
 // once its head came is told apart, as a server's fault.
@@ -187,6 +222,7 @@ public:
 
     std::uint64_t Id() const { return id_; }
     void OnEvent(NetEvent event, ::DWORD value);
+    void OnTimer();
     // The client goes first: the exchange stops and stays, inert.
     void Detach();
 
@@ -194,8 +230,11 @@ private:
     void Begin(::HINTERNET session, const HttpRequest& request);
     void FailSoon(HttpEnd end, const std::string& detail);
     void OnHeaders();
-    ::DWORD Read(int buffer);
-    void OnRead(::DWORD size);
+    void Pump();
+    bool Step(NetEvent event, ::DWORD value);
+    bool DeliverHeld();
+    void EndOfBody();
+    void FinishAfterHeld(::DWORD error);
     void Finish(HttpEnd end, const std::string& detail);
     void Close();
     static bool Gone(const std::shared_ptr<bool>& alive) { return !*alive; }
@@ -210,7 +249,10 @@ private:
     Transfer* transfer_ = nullptr;  // the request handle's; valid while request_ is open
     bool headCame_ = false;
     bool stopped_ = false;
-    int reading_ = 0;           // the buffer the read under way fills
+    ::DWORD held_ = 0;      // bytes of the buffer not handed over yet
+    bool waiting_ = false;  // a step waits for the other messages to have their turn
+    NetEvent waitingEvent_ = NetEvent::kError;
+    ::DWORD waitingValue_ = 0;
     long long announced_ = -1;  // Content-Length, when the body is framed by one
     long long received_ = 0;
     HttpEnd localEnd_ = HttpEnd::kFailed;
@@ -247,8 +289,11 @@ public:
 
     static ::LRESULT CALLBACK WindowProc(::HWND window, ::UINT message, ::WPARAM wParam,
                                          ::LPARAM lParam) {
-        if (message != kNetMessage) {
+        if (message != kNetMessage && message != WM_TIMER) {
             return ::DefWindowProcW(window, message, wParam, lParam);
+        }
+        if (message == WM_TIMER) {
+            ::KillTimer(window, wParam);
         }
         auto* client = reinterpret_cast<WinHttpClient*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (client == nullptr) {
@@ -257,6 +302,10 @@ public:
         const auto found = client->exchanges_.find(static_cast<std::uint64_t>(wParam));
         if (found == client->exchanges_.end()) {
             return 0;  // the exchange went since
+        }
+        if (message == WM_TIMER) {
+            found->second->OnTimer();
+            return 0;
         }
         const auto packed = static_cast<std::uint64_t>(lParam);
         found->second->OnEvent(static_cast<NetEvent>(packed >> 32),
@@ -292,6 +341,9 @@ void WinHttpExchange::Detach() {
 void WinHttpExchange::Close() {
     stopped_ = true;
     if (client_ != nullptr) {
+        if (waiting_) {
+            ::KillTimer(client_->Window(), static_cast<UINT_PTR>(id_));
+        }
         client_->Remove(id_);
     }
     if (request_ != nullptr) {
@@ -409,15 +461,39 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
         case NetEvent::kHeaders:
             OnHeaders();
             return;
+        case NetEvent::kAvailable:
         case NetEvent::kRead:
-            OnRead(value);
-            return;
+            break;
         case NetEvent::kError:
-            Finish(EndOfError(value, headCame_), win32::WinHttpErrorText(value));
-            return;
+            if (!headCame_) {
+                Finish(EndOfError(value, headCame_), win32::WinHttpErrorText(value));
+                return;
+            }
+            break;
         case NetEvent::kLocalEnd:
             Finish(localEnd_, localDetail_);
             return;
+    }
+    // A step of the body: after the timers, painting and input that wait, if any.
+    if (HIWORD(::GetQueueStatus(QS_TIMER | QS_PAINT | QS_INPUT)) != 0 && client_ != nullptr &&
+        ::SetTimer(client_->Window(), static_cast<UINT_PTR>(id_), USER_TIMER_MINIMUM, nullptr)) {
+        waiting_ = true;
+        waitingEvent_ = event;
+        waitingValue_ = value;
+        return;
+    }
+    if (Step(event, value)) {
+        Pump();
+    }
+}
+
+void WinHttpExchange::OnTimer() {
+    if (stopped_ || !waiting_) {
+        return;
+    }
+    waiting_ = false;
+    if (Step(waitingEvent_, waitingValue_)) {
+        Pump();
     }
 }
 
@@ -503,45 +579,106 @@ void WinHttpExchange::OnHeaders() {
     if (Gone(alive) || stopped_) {
         return;
     }
-    if (const ::DWORD error = Read(0); error != ERROR_SUCCESS) {
-        Finish(EndOfError(error, headCame_), win32::WinHttpErrorText(error));
-    }
+    Pump();
 }
 
-::DWORD WinHttpExchange::Read(int buffer) {
-    reading_ = buffer;
-    if (!api_.ReadData(request_, transfer_->buffers[buffer].get(), kPieceBytes, nullptr)) {
-        return ::GetLastError();
-    }
-    return ERROR_SUCCESS;
-}
-
-void WinHttpExchange::OnRead(::DWORD size) {
-    if (size == 0) {
-        if (announced_ >= 0 && received_ < announced_) {
-            // WinHTTP ends a body cut short as if it were whole.
-            Finish(HttpEnd::kDropped, "the connection closed after " + std::to_string(received_) +
-                                          " of " + std::to_string(announced_) + " bytes");
+// Asks for the next bytes, and goes on as long as WinHTTP has them at hand.
+void WinHttpExchange::Pump() {
+    while (!stopped_) {
+        Capture capture{transfer_};
+        t_capture = &capture;
+        const BOOL asked = api_.QueryDataAvailable(request_, nullptr);
+        t_capture = nullptr;
+        if (!asked) {
+            FinishAfterHeld(::GetLastError());
             return;
         }
-        Finish(HttpEnd::kComplete, std::string());
-        return;
+        if (!capture.got) {
+            // The network has to be waited for: the caller takes what came meanwhile.
+            DeliverHeld();
+            return;
+        }
+        if (!Step(capture.event, capture.value)) {
+            return;
+        }
     }
-    const int piece = reading_;
-    const char* data = transfer_->buffers[piece].get();
-    received_ += size;
-    // The next piece comes while the caller takes this one.
-    const ::DWORD error = Read(1 - piece);
+}
+
+// One completion of the body; false when the exchange ended, stopped or waits for WinHTTP.
+bool WinHttpExchange::Step(NetEvent event, ::DWORD value) {
+    if (event == NetEvent::kError) {
+        FinishAfterHeld(value);
+        return false;
+    }
+    if (event == NetEvent::kAvailable) {
+        if (value == 0) {
+            EndOfBody();
+            return false;
+        }
+        const ::DWORD size = std::min<::DWORD>(value, kPieceBytes - held_);
+        Capture capture{transfer_};
+        t_capture = &capture;
+        const BOOL read = api_.ReadData(request_, transfer_->buffer.get() + held_, size, nullptr);
+        t_capture = nullptr;
+        if (!read) {
+            FinishAfterHeld(::GetLastError());
+            return false;
+        }
+        if (!capture.got) {
+            return false;  // comes as a message
+        }
+        return Step(capture.event, capture.value);
+    }
+    // The read came.
+    if (value == 0) {
+        EndOfBody();
+        return false;
+    }
+    held_ += value;
+    received_ += value;
+    if (held_ >= kPieceBytes) {
+        return DeliverHeld();
+    }
+    return true;
+}
+
+// Hands over what was gathered; false when the exchange went or stopped meanwhile.
+bool WinHttpExchange::DeliverHeld() {
+    if (held_ == 0) {
+        return !stopped_;
+    }
+    const ::DWORD size = held_;
+    held_ = 0;
     const std::shared_ptr<bool> alive = alive_;
-    const bool more = handlers_.body(data, size);
+    const bool more = handlers_.body(transfer_->buffer.get(), size);
     if (Gone(alive) || stopped_) {
-        return;
+        return false;
     }
     if (!more) {
         Close();
-    } else if (error != ERROR_SUCCESS) {
-        Finish(EndOfError(error, headCame_), win32::WinHttpErrorText(error));
+        return false;
     }
+    return true;
+}
+
+void WinHttpExchange::EndOfBody() {
+    if (!DeliverHeld()) {
+        return;
+    }
+    if (announced_ >= 0 && received_ < announced_) {
+        // WinHTTP ends a body cut short as if it were whole.
+        Finish(HttpEnd::kDropped, "the connection closed after " + std::to_string(received_) +
+                                      " of " + std::to_string(announced_) + " bytes");
+        return;
+    }
+    Finish(HttpEnd::kComplete, std::string());
+}
+
+void WinHttpExchange::FinishAfterHeld(::DWORD error) {
+    if (!DeliverHeld()) {
+        return;
+    }
+    Finish(EndOfError(error, headCame_), win32::WinHttpErrorText(error));
 }
 
 void WinHttpExchange::Finish(HttpEnd end, const std::string& detail) {
@@ -579,8 +716,10 @@ std::unique_ptr<HttpClient> MakeHttpClient(std::string& error) {
     ::DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     api->SetOption(session, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never));
     // A body that stops coming is the caller's to notice (it watches for stalls with a timeout
-    // of its own): WinHTTP would otherwise end it after 30 s of its own.
-    api->SetTimeouts(session, 0, 60000, 30000, 0);
+    // of its own), so WinHTTP waits longer than its own 30 s; but not for ever, since a read
+    // that waits on the network keeps its request (and a thread, on Wine) until it ends, even
+    // after its exchange went.
+    api->SetTimeouts(session, 0, 60000, 30000, 120000);
     if (api->SetStatusCallback(session, OnStatus, kNotifications, 0) ==
         WINHTTP_INVALID_STATUS_CALLBACK) {
         error = win32::WinHttpErrorText(::GetLastError());

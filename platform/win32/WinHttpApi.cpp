@@ -74,6 +74,7 @@ const WinHttpApi* LoadWinHttp(std::string& error) {
         Resolve(module, "WinHttpSendRequest", api.SendRequest, missing);
         Resolve(module, "WinHttpReceiveResponse", api.ReceiveResponse, missing);
         Resolve(module, "WinHttpQueryHeaders", api.QueryHeaders, missing);
+        Resolve(module, "WinHttpQueryDataAvailable", api.QueryDataAvailable, missing);
         Resolve(module, "WinHttpReadData", api.ReadData, missing);
         if (!missing.empty()) {
             result.error = "winhttp.dll has no " + missing;

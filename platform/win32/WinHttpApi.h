@@ -25,6 +25,7 @@ struct WinHttpApi {
     decltype(&::WinHttpSendRequest) SendRequest = nullptr;
     decltype(&::WinHttpReceiveResponse) ReceiveResponse = nullptr;
     decltype(&::WinHttpQueryHeaders) QueryHeaders = nullptr;
+    decltype(&::WinHttpQueryDataAvailable) QueryDataAvailable = nullptr;
     decltype(&::WinHttpReadData) ReadData = nullptr;
 };
 
