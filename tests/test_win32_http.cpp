@@ -683,6 +683,26 @@ TEST_F(Win32Http, AStalledExchangeWaitsUntilTheCallerLetsItGo) {
     readWaitsOnTheNetwork_ = true;
 }
 
+// A transfer goes on while a box waits for the user: its messages come in the box's own loop.
+TEST_F(Win32Http, AnExchangeRunsInsideAModalLoop) {
+    Fetch fetch(*client_);
+    fetch.Start({ServerUrl("/ok.mp3"), {}});
+    Timer closer([&] {
+        if (!fetch.out.end) {
+            return;
+        }
+        if (::HWND box = FindThreadWindow(L"#32770")) {
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    closer.Start(20ms, true);
+    EXPECT_EQ(::MessageBoxW(nullptr, L"transfer", L"zintra test", MB_OK), IDOK);
+    ASSERT_TRUE(fetch.out.end.has_value());
+    EXPECT_EQ(*fetch.out.end, HttpEnd::kComplete) << fetch.out.detail;
+    EXPECT_EQ(fetch.out.body.size(), std::size_t(300000));
+    IsPattern(fetch.out.body, 0);
+}
+
 // The client may go right after its exchanges, with their transfers under way.
 TEST_F(Win32Http, TheClientGoesWithTransfersUnderWay) {
     auto first = std::make_unique<Fetch>(*client_);
