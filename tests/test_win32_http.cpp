@@ -363,6 +363,7 @@ protected:
         if (Environment("ZINTRA_TEST_SERVER_PORT").empty()) {
             GTEST_SKIP() << "no recording server (run through tests/win32/with-recording-server)";
         }
+        liveBefore_ = platform::win32::LiveHttpTransfers();
         std::string error;
         client_ = platform::MakeHttpClient(error);
         ASSERT_NE(client_, nullptr) << error;
@@ -374,16 +375,17 @@ protected:
         if (readWaitsOnTheNetwork_) {
             return;
         }
-        for (int i = 0; i < 100 && platform::win32::LiveHttpTransfers() != 0; ++i) {
+        for (int i = 0; i < 100 && platform::win32::LiveHttpTransfers() != liveBefore_; ++i) {
             Spin(50ms);
         }
-        EXPECT_EQ(platform::win32::LiveHttpTransfers(), 0);
+        EXPECT_EQ(platform::win32::LiveHttpTransfers(), liveBefore_);
     }
 
     std::unique_ptr<platform::HttpClient> client_;
     // WinHTTP (Wine's at least) lets go of a request whose read waits on a silent server only
     // when the connection ends or its receive timeout comes, not when the handle is closed.
     bool readWaitsOnTheNetwork_ = false;
+    int liveBefore_ = 0;
 };
 
 struct AnswerCase {

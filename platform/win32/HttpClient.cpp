@@ -1,33 +1,37 @@
 // The HTTP client over WinHTTP. It carries bytes and reports what happened; it follows no redirect
 // and judges no answer.
 //
-// WinHTTP runs in its asynchronous mode. Its status callback, on WinHTTP's own threads, touches
-// nothing of the exchange: it posts a message to a message-only window of the client's, on the
-// thread that called Get, and every WinHTTP call on a request is made from that thread alone. So
-// the callbacks of an exchange come from whatever loop runs there (EventLoop, a dialog's or a
-// message box's modal loop), an exchange may go at any time without racing WinHTTP, and no thread
-// of our own waits on a socket. (A blocking WinHTTP on a worker thread would leave a thread stuck
-// in a stalled read after its exchange went, with nothing that could wake it.)
+// WinHTTP runs in its asynchronous mode, with no thread of our own: a blocking WinHTTP on a worker
+// thread would leave that thread stuck in a stalled read after its exchange went, with nothing
+// that could wake it. The request, its head and its end are driven from the thread that called
+// Get: WinHTTP's status callback posts a message to a message-only window of the client's, so
+// the exchange's callbacks come from whatever loop runs there (EventLoop, a dialog's or a message
+// box's modal loop), and an exchange may go at any time, even inside its own callbacks.
 //
-// What WinHTTP's threads may still write into, the read buffer, lives in a block of its own that
-// the request handle owns: WinHTTP frees it, through the callback, with its last notification
+// The body is gathered where WinHTTP's completions come (its own threads), into one buffer, and
+// handed to the exchange's thread by a message when the buffer is full or when the network has to
+// be waited for. Reading asks first what WinHTTP has at hand (WinHttpQueryDataAvailable) and reads
+// no more than that: a read asked for more may wait for the network inside the call (Wine's
+// WinHTTP does, even in its asynchronous mode), and on the exchange's thread a stalled server
+// would freeze the loop. What WinHTTP has at hand comes back inside the call, so gathering on
+// WinHTTP's threads saves a trip through the message queue for each of its small buffers. A lock
+// of the request's keeps those threads from calling on a handle the exchange has closed. One piece
+// at most is held: gathering waits while the caller has the buffer, so a disk slower than the
+// network slows the reads and memory does not grow.
+//
+// What WinHTTP's threads reach (the buffer, the lock) lives in a block of its own that the request
+// handle owns: WinHTTP frees it, through the callback, with its last notification
 // (HANDLE_CLOSING), whenever the handle goes. A message posted for an exchange names it by an id
 // never used again, so a message still queued for one that went finds no one.
 //
-// Reading asks first what WinHTTP has at hand (WinHttpQueryDataAvailable) and reads no more than
-// that: a read asked for more than has come may wait for the network on the calling thread (Wine's
-// WinHTTP does, even in its asynchronous mode), and a stalled server would freeze the loop. What
-// WinHTTP has at hand comes back inside the call; the pieces are gathered into one buffer and
-// handed over when it is full or when WinHTTP has to wait for the network. So the caller gets
-// large pieces, and one piece at most is held: a disk slower than the network slows the reads.
-//
-// Completions come as posted messages, which every loop takes before timers, painting and input;
-// while any of those waits, the next step waits for a timer of the client's own, so that a fast
-// transfer does not starve the progress line, the stall timer or the Cancel button.
+// Messages come before timers, painting and input in every loop; while any of those waits, a
+// piece waits for a timer of the client's own, so that a fast transfer does not starve the
+// progress line, the stall timer or the Cancel button.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -62,7 +66,17 @@ constexpr ::UINT kNetMessage = WM_APP + 7;
 std::atomic<int> g_liveTransfers{0};
 std::atomic<std::uint64_t> g_lastExchangeId{0};
 
-enum class NetEvent : std::uint32_t { kSent = 1, kHeaders, kAvailable, kRead, kError, kLocalEnd };
+enum class NetEvent : std::uint32_t {
+    kNone,
+    kSent,
+    kHeaders,
+    kAvailable,  // WinHTTP has bytes at hand (how many)
+    kRead,       // a read came (how many bytes)
+    kError,
+    kPiece,  // the buffer holds a piece for the caller (how many bytes)
+    kBodyEnd,
+    kLocalEnd,
+};
 
 // The part of a request that WinHTTP's threads reach: where to post, and the buffer that reads
 // fill. Owned by the request handle from the moment it is its context.
@@ -74,7 +88,21 @@ struct Transfer {
 
     ::HWND window = nullptr;
     std::uint64_t id = 0;
+    const WinHttpApi* api = nullptr;
+    ::HINTERNET request = nullptr;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kPieceBytes);
+
+    // The body is gathered by whichever thread WinHTTP's completion comes on; the exchange's
+    // thread takes the pieces. Guarded by lock.
+    std::mutex lock;
+    bool reading = false;               // the body is being read
+    bool closed = false;                // the exchange let go of the handle: no more calls on it
+    bool out = false;                   // the buffer is with the exchange's thread
+    bool ended = false;                 // the end of the body, or an error, is on its way
+    bool pending = false;               // WinHTTP owes a completion
+    ::DWORD held = 0;                   // bytes gathered in the buffer
+    NetEvent parked = NetEvent::kNone;  // a completion that came while the buffer was out
+    ::DWORD parkedValue = 0;
 };
 
 // A completion that WinHTTP reports inside the call that asked for it, on this thread: taken
@@ -98,13 +126,100 @@ bool Captured(const Transfer& transfer, NetEvent event, ::DWORD value) {
 }
 
 void Post(const Transfer& transfer, NetEvent event, ::DWORD value) {
-    if ((event == NetEvent::kAvailable || event == NetEvent::kRead || event == NetEvent::kError) &&
-        Captured(transfer, event, value)) {
-        return;
-    }
     const ::LPARAM packed =
         static_cast<::LPARAM>((static_cast<std::uint64_t>(event) << 32) | value);
     ::PostMessageW(transfer.window, kNetMessage, static_cast<::WPARAM>(transfer.id), packed);
+}
+
+// With the lock held. The buffer goes to the exchange's thread, if it holds anything.
+void HandOver(Transfer& t) {
+    if (t.held > 0 && !t.out) {
+        t.out = true;
+        Post(t, NetEvent::kPiece, t.held);
+    }
+}
+
+void EndBody(Transfer& t, NetEvent event, ::DWORD value) {
+    HandOver(t);
+    t.ended = true;
+    Post(t, event, value);
+}
+
+// With the lock held, the buffer here and the handle open: gathers the body from the completion
+// given (kNone: none yet), on as long as WinHTTP has bytes at hand, and hands the buffer over
+// when it is full or when the network has to be waited for.
+void Gather(Transfer& t, NetEvent event, ::DWORD value) {
+    while (true) {
+        if (event == NetEvent::kNone) {
+            Capture capture{&t};
+            t_capture = &capture;
+            const BOOL asked = t.api->QueryDataAvailable(t.request, nullptr);
+            t_capture = nullptr;
+            if (!asked) {
+                EndBody(t, NetEvent::kError, ::GetLastError());
+                return;
+            }
+            if (!capture.got) {
+                t.pending = true;
+                HandOver(t);
+                return;
+            }
+            event = capture.event;
+            value = capture.value;
+        }
+        if (event == NetEvent::kError) {
+            EndBody(t, NetEvent::kError, value);
+            return;
+        }
+        if (event == NetEvent::kAvailable) {
+            if (value == 0) {
+                EndBody(t, NetEvent::kBodyEnd, 0);
+                return;
+            }
+            const ::DWORD size = std::min<::DWORD>(value, kPieceBytes - t.held);
+            Capture capture{&t};
+            t_capture = &capture;
+            const BOOL read = t.api->ReadData(t.request, t.buffer.get() + t.held, size, nullptr);
+            t_capture = nullptr;
+            if (!read) {
+                EndBody(t, NetEvent::kError, ::GetLastError());
+                return;
+            }
+            if (!capture.got) {
+                t.pending = true;
+                return;
+            }
+            event = capture.event;
+            value = capture.value;
+            continue;
+        }
+        // A read came.
+        if (value == 0) {
+            EndBody(t, NetEvent::kBodyEnd, 0);
+            return;
+        }
+        t.held += value;
+        if (t.held >= kPieceBytes) {
+            HandOver(t);
+            return;
+        }
+        event = NetEvent::kNone;
+    }
+}
+
+// A completion of the body's reading, on a WinHTTP thread.
+void OnBodyCompletion(Transfer& t, NetEvent event, ::DWORD value) {
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.pending = false;
+    if (t.closed || t.ended) {
+        return;
+    }
+    if (t.out) {
+        t.parked = event;
+        t.parkedValue = value;
+        return;
+    }
+    Gather(t, event, value);
 }
 
 // On WinHTTP's threads, or inside a WinHTTP call on ours.
@@ -122,17 +237,33 @@ void CALLBACK OnStatus(::HINTERNET, DWORD_PTR context, ::DWORD status, ::LPVOID 
             Post(*transfer, NetEvent::kHeaders, 0);
             break;
         case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-            Post(*transfer, NetEvent::kAvailable,
-                 info != nullptr ? *static_cast<const ::DWORD*>(info) : 0);
-            break;
         case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-            Post(*transfer, NetEvent::kRead, length);
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
+            NetEvent event = NetEvent::kRead;
+            ::DWORD value = length;
+            if (status == WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE) {
+                event = NetEvent::kAvailable;
+                value = info != nullptr ? *static_cast<const ::DWORD*>(info) : 0;
+            } else if (status == WINHTTP_CALLBACK_STATUS_REQUEST_ERROR) {
+                event = NetEvent::kError;
+                value = info != nullptr ? static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError
+                                        : ERROR_WINHTTP_INTERNAL_ERROR;
+            }
+            if (Captured(*transfer, event, value)) {
+                break;
+            }
+            bool reading = false;
+            {
+                std::lock_guard<std::mutex> guard(transfer->lock);
+                reading = transfer->reading;
+            }
+            if (reading) {
+                OnBodyCompletion(*transfer, event, value);
+            } else {
+                Post(*transfer, event, value);  // before the body: the exchange's to handle
+            }
             break;
-        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-            Post(*transfer, NetEvent::kError,
-                 info != nullptr ? static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError
-                                 : ERROR_WINHTTP_INTERNAL_ERROR);
-            break;
+        }
         case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
             delete transfer;
             break;
@@ -230,11 +361,9 @@ private:
     void Begin(::HINTERNET session, const HttpRequest& request);
     void FailSoon(HttpEnd end, const std::string& detail);
     void OnHeaders();
-    void Pump();
-    bool Step(NetEvent event, ::DWORD value);
-    bool DeliverHeld();
-    void EndOfBody();
-    void FinishAfterHeld(::DWORD error);
+    void OnPiece(::DWORD size);
+    void OnBodyEnd();
+    void AfterPiece(NetEvent event, ::DWORD value);
     void Finish(HttpEnd end, const std::string& detail);
     void Close();
     static bool Gone(const std::shared_ptr<bool>& alive) { return !*alive; }
@@ -249,10 +378,10 @@ private:
     Transfer* transfer_ = nullptr;  // the request handle's; valid while request_ is open
     bool headCame_ = false;
     bool stopped_ = false;
-    ::DWORD held_ = 0;      // bytes of the buffer not handed over yet
-    bool waiting_ = false;  // a step waits for the other messages to have their turn
-    NetEvent waitingEvent_ = NetEvent::kError;
-    ::DWORD waitingValue_ = 0;
+    bool waiting_ = false;  // a piece waits for the other messages to have their turn
+    ::DWORD waitingSize_ = 0;
+    NetEvent afterWaiting_ = NetEvent::kNone;  // the end that came behind it
+    ::DWORD afterWaitingValue_ = 0;
     long long announced_ = -1;  // Content-Length, when the body is framed by one
     long long received_ = 0;
     HttpEnd localEnd_ = HttpEnd::kFailed;
@@ -347,6 +476,11 @@ void WinHttpExchange::Close() {
         client_->Remove(id_);
     }
     if (request_ != nullptr) {
+        {
+            // A completion gathering on a WinHTTP thread makes no call on the handle after this.
+            std::lock_guard<std::mutex> guard(transfer_->lock);
+            transfer_->closed = true;
+        }
         // WinHTTP frees the transfer with the handle's last notification, maybe on another
         // thread, maybe before this returns: it is not touched after.
         transfer_ = nullptr;
@@ -432,6 +566,8 @@ void WinHttpExchange::Begin(::HINTERNET session, const HttpRequest& request) {
     auto transfer = std::make_unique<Transfer>();
     transfer->window = client_->Window();
     transfer->id = id_;
+    transfer->api = &api_;
+    transfer->request = request_;
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(transfer.get());
     if (!api_.SetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof(context))) {
         const ::DWORD error = ::GetLastError();
@@ -461,29 +597,34 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
         case NetEvent::kHeaders:
             OnHeaders();
             return;
-        case NetEvent::kAvailable:
-        case NetEvent::kRead:
-            break;
-        case NetEvent::kError:
-            if (!headCame_) {
-                Finish(EndOfError(value, headCame_), win32::WinHttpErrorText(value));
+        case NetEvent::kPiece:
+            // After the timers, painting and input that wait, if any.
+            if (HIWORD(::GetQueueStatus(QS_TIMER | QS_PAINT | QS_INPUT)) != 0 &&
+                client_ != nullptr &&
+                ::SetTimer(client_->Window(), static_cast<UINT_PTR>(id_), USER_TIMER_MINIMUM,
+                           nullptr)) {
+                waiting_ = true;
+                waitingSize_ = value;
                 return;
             }
-            break;
+            OnPiece(value);
+            return;
+        case NetEvent::kError:
+        case NetEvent::kBodyEnd:
+            if (waiting_) {
+                afterWaiting_ = event;  // the piece before it comes first
+                afterWaitingValue_ = value;
+                return;
+            }
+            AfterPiece(event, value);
+            return;
         case NetEvent::kLocalEnd:
             Finish(localEnd_, localDetail_);
             return;
-    }
-    // A step of the body: after the timers, painting and input that wait, if any.
-    if (HIWORD(::GetQueueStatus(QS_TIMER | QS_PAINT | QS_INPUT)) != 0 && client_ != nullptr &&
-        ::SetTimer(client_->Window(), static_cast<UINT_PTR>(id_), USER_TIMER_MINIMUM, nullptr)) {
-        waiting_ = true;
-        waitingEvent_ = event;
-        waitingValue_ = value;
-        return;
-    }
-    if (Step(event, value)) {
-        Pump();
+        case NetEvent::kNone:
+        case NetEvent::kAvailable:
+        case NetEvent::kRead:
+            return;  // gathered on WinHTTP's side
     }
 }
 
@@ -492,9 +633,60 @@ void WinHttpExchange::OnTimer() {
         return;
     }
     waiting_ = false;
-    if (Step(waitingEvent_, waitingValue_)) {
-        Pump();
+    const std::shared_ptr<bool> alive = alive_;
+    OnPiece(waitingSize_);
+    if (Gone(alive) || stopped_ || afterWaiting_ == NetEvent::kNone) {
+        return;
     }
+    const NetEvent event = afterWaiting_;
+    afterWaiting_ = NetEvent::kNone;
+    AfterPiece(event, afterWaitingValue_);
+}
+
+void WinHttpExchange::AfterPiece(NetEvent event, ::DWORD value) {
+    if (event == NetEvent::kBodyEnd) {
+        OnBodyEnd();
+    } else {
+        Finish(EndOfError(value, headCame_), win32::WinHttpErrorText(value));
+    }
+}
+
+void WinHttpExchange::OnPiece(::DWORD size) {
+    received_ += size;
+    const std::shared_ptr<bool> alive = alive_;
+    const bool more = handlers_.body(transfer_->buffer.get(), size);
+    if (Gone(alive) || stopped_) {
+        return;
+    }
+    if (!more) {
+        Close();
+        return;
+    }
+    // The buffer goes back to gathering.
+    Transfer& t = *transfer_;
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.out = false;
+    t.held = 0;
+    if (t.ended) {
+        return;
+    }
+    if (t.parked != NetEvent::kNone) {
+        const NetEvent parked = t.parked;
+        t.parked = NetEvent::kNone;
+        Gather(t, parked, t.parkedValue);
+    } else if (!t.pending) {
+        Gather(t, NetEvent::kNone, 0);
+    }
+}
+
+void WinHttpExchange::OnBodyEnd() {
+    if (announced_ >= 0 && received_ < announced_) {
+        // WinHTTP ends a body cut short as if it were whole.
+        Finish(HttpEnd::kDropped, "the connection closed after " + std::to_string(received_) +
+                                      " of " + std::to_string(announced_) + " bytes");
+        return;
+    }
+    Finish(HttpEnd::kComplete, std::string());
 }
 
 void WinHttpExchange::OnHeaders() {
@@ -579,106 +771,9 @@ void WinHttpExchange::OnHeaders() {
     if (Gone(alive) || stopped_) {
         return;
     }
-    Pump();
-}
-
-// Asks for the next bytes, and goes on as long as WinHTTP has them at hand.
-void WinHttpExchange::Pump() {
-    while (!stopped_) {
-        Capture capture{transfer_};
-        t_capture = &capture;
-        const BOOL asked = api_.QueryDataAvailable(request_, nullptr);
-        t_capture = nullptr;
-        if (!asked) {
-            FinishAfterHeld(::GetLastError());
-            return;
-        }
-        if (!capture.got) {
-            // The network has to be waited for: the caller takes what came meanwhile.
-            DeliverHeld();
-            return;
-        }
-        if (!Step(capture.event, capture.value)) {
-            return;
-        }
-    }
-}
-
-// One completion of the body; false when the exchange ended, stopped or waits for WinHTTP.
-bool WinHttpExchange::Step(NetEvent event, ::DWORD value) {
-    if (event == NetEvent::kError) {
-        FinishAfterHeld(value);
-        return false;
-    }
-    if (event == NetEvent::kAvailable) {
-        if (value == 0) {
-            EndOfBody();
-            return false;
-        }
-        const ::DWORD size = std::min<::DWORD>(value, kPieceBytes - held_);
-        Capture capture{transfer_};
-        t_capture = &capture;
-        const BOOL read = api_.ReadData(request_, transfer_->buffer.get() + held_, size, nullptr);
-        t_capture = nullptr;
-        if (!read) {
-            FinishAfterHeld(::GetLastError());
-            return false;
-        }
-        if (!capture.got) {
-            return false;  // comes as a message
-        }
-        return Step(capture.event, capture.value);
-    }
-    // The read came.
-    if (value == 0) {
-        EndOfBody();
-        return false;
-    }
-    held_ += value;
-    received_ += value;
-    if (held_ >= kPieceBytes) {
-        return DeliverHeld();
-    }
-    return true;
-}
-
-// Hands over what was gathered; false when the exchange went or stopped meanwhile.
-bool WinHttpExchange::DeliverHeld() {
-    if (held_ == 0) {
-        return !stopped_;
-    }
-    const ::DWORD size = held_;
-    held_ = 0;
-    const std::shared_ptr<bool> alive = alive_;
-    const bool more = handlers_.body(transfer_->buffer.get(), size);
-    if (Gone(alive) || stopped_) {
-        return false;
-    }
-    if (!more) {
-        Close();
-        return false;
-    }
-    return true;
-}
-
-void WinHttpExchange::EndOfBody() {
-    if (!DeliverHeld()) {
-        return;
-    }
-    if (announced_ >= 0 && received_ < announced_) {
-        // WinHTTP ends a body cut short as if it were whole.
-        Finish(HttpEnd::kDropped, "the connection closed after " + std::to_string(received_) +
-                                      " of " + std::to_string(announced_) + " bytes");
-        return;
-    }
-    Finish(HttpEnd::kComplete, std::string());
-}
-
-void WinHttpExchange::FinishAfterHeld(::DWORD error) {
-    if (!DeliverHeld()) {
-        return;
-    }
-    Finish(EndOfError(error, headCame_), win32::WinHttpErrorText(error));
+    std::lock_guard<std::mutex> guard(transfer_->lock);
+    transfer_->reading = true;
+    Gather(*transfer_, NetEvent::kNone, 0);
 }
 
 void WinHttpExchange::Finish(HttpEnd end, const std::string& detail) {
