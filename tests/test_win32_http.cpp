@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -568,6 +569,8 @@ TEST_F(Win32Http, AnInterimHeadIsToldApart) {
     ASSERT_TRUE(fetch.RunToEnd());
     ASSERT_TRUE(fetch.out.end.has_value());
     ASSERT_FALSE(fetch.out.heads.empty());
+    std::printf("heads: %zu, the last %d; end %d\n", fetch.out.heads.size(),
+                fetch.out.heads.back().status, int(*fetch.out.end));
     if (fetch.out.heads.back().status == 200) {
         EXPECT_EQ(*fetch.out.end, HttpEnd::kComplete) << fetch.out.detail;
         EXPECT_EQ(fetch.out.body.size(), std::size_t(1000));
@@ -738,9 +741,18 @@ TEST_F(Win32Http, ALargeRecordingComesWholeAndExact) {
     bool exact = true;
     platform::HttpHandlers handlers;
     handlers.head = [&](const platform::HttpHead& head) { fetch.out.heads.push_back(head); };
+    // Two periods of the pattern: any piece of up to one period lines up with it somewhere.
+    constexpr std::int64_t kPeriod = 65521;
+    std::string pattern(2 * kPeriod, '\0');
+    for (std::int64_t i = 0; i < 2 * kPeriod; ++i) {
+        pattern[std::size_t(i)] = static_cast<char>(PatternByte(i));
+    }
     handlers.body = [&](const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size && exact; ++i) {
-            exact = static_cast<unsigned char>(data[i]) == PatternByte(offset + std::int64_t(i));
+        for (std::size_t done = 0; done < size && exact;) {
+            const std::size_t start = std::size_t((offset + std::int64_t(done)) % kPeriod);
+            const std::size_t n = std::min<std::size_t>(size - done, std::size_t(kPeriod));
+            exact = std::memcmp(data + done, pattern.data() + start, n) == 0;
+            done += n;
         }
         offset += std::int64_t(size);
         return true;
