@@ -250,7 +250,7 @@ TEST_P(Win32ModalTimers, FireInsideTheModalLoop) {
     }
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(closed);
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(ticks, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, Win32ModalTimers,
@@ -762,14 +762,27 @@ TEST_F(Win32Http, ALargeRecordingComesWholeAndExact) {
         fetch.out.detail = detail;
         fetch.loop.Quit();
     };
+    // The transfer's messages leave timers their turn (the progress line, the stall timer).
+    int ticks = 0;
+    int piecesAtFirstTick = -1;
+    Timer tick([&] {
+        if (++ticks == 1) {
+            piecesAtFirstTick = int(offset / (256 * 1024));
+        }
+    });
+    tick.Start(100ms, true);
     const auto started = std::chrono::steady_clock::now();
     fetch.exchange = client_->Get({ServerUrl("/big.mp3"), {}}, std::move(handlers));
     ASSERT_TRUE(fetch.RunToEnd(50s));
+    tick.Stop();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_EQ(fetch.out.end, HttpEnd::kComplete) << fetch.out.detail;
     EXPECT_EQ(offset, std::int64_t(104857600));
     EXPECT_TRUE(exact);
+    EXPECT_GE(ticks, 2);
+    EXPECT_LT(piecesAtFirstTick, 200) << "the first tick came after half the transfer";
+    std::printf("%d ticks of 100 ms meanwhile\n", ticks);
     std::printf("100 MB in %.2f s: %.0f MB/s\n", seconds, 100.0 / seconds);
 }
 

@@ -24,9 +24,9 @@
 // (HANDLE_CLOSING), whenever the handle goes. A message posted for an exchange names it by an id
 // never used again, so a message still queued for one that went finds no one.
 //
-// Messages come before timers, painting and input in every loop; while any of those waits, a
-// piece waits for a timer of the client's own, so that a fast transfer does not starve the
-// progress line, the stall timer or the Cancel button.
+// Messages come before timers, painting and input in every loop: a piece lets the due timers and
+// painting run first, and waits for a timer of the client's own while input waits, so that a fast
+// transfer does not starve the progress line, the stall timer or the Cancel button.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -597,10 +597,32 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
         case NetEvent::kHeaders:
             OnHeaders();
             return;
-        case NetEvent::kPiece:
-            // After the timers, painting and input that wait, if any.
-            if (HIWORD(::GetQueueStatus(QS_TIMER | QS_PAINT | QS_INPUT)) != 0 &&
-                client_ != nullptr &&
+        case NetEvent::kPiece: {
+            // The loop would take due timers and painting before this message, were it not for
+            // the message itself: they run first.
+            const std::shared_ptr<bool> alive = alive_;
+            ::MSG message;
+            for (int i = 0; i < 16 && ::PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER,
+                                                     PM_REMOVE | PM_NOYIELD);
+                 ++i) {
+                ::DispatchMessageW(&message);
+                if (Gone(alive) || stopped_) {
+                    return;
+                }
+            }
+            for (int i = 0; i < 16 && ::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT,
+                                                     PM_REMOVE | PM_NOYIELD);
+                 ++i) {
+                ::DispatchMessageW(&message);
+                if (Gone(alive) || stopped_) {
+                    return;
+                }
+            }
+            // Input goes through the loop's own handling (dialog keys): the piece waits for it.
+            if (waiting_) {
+                return;  // a piece already waits
+            }
+            if (HIWORD(::GetQueueStatus(QS_INPUT)) != 0 && client_ != nullptr &&
                 ::SetTimer(client_->Window(), static_cast<UINT_PTR>(id_), USER_TIMER_MINIMUM,
                            nullptr)) {
                 waiting_ = true;
@@ -609,6 +631,7 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
             }
             OnPiece(value);
             return;
+        }
         case NetEvent::kError:
         case NetEvent::kBodyEnd:
             if (waiting_) {
