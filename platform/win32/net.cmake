@@ -3,4 +3,5 @@
 target_sources(zintra_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/EventLoop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpClient.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WinHttpApi.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/WinHttpApi.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WinHttpTransfer.cpp)
