@@ -270,7 +270,7 @@ std::string SafeFileName(std::string_view bytes, FileNameRules rules) {
         DropTrailing(name, trailing);
         // Prefixed, it is no device's name whatever is cut from its end afterwards.
         if (IsDeviceName(name)) {
-            name.insert(0, "_");
+            name = '_' + name;
             FitLength(name);
             DropTrailing(name, trailing);
         }

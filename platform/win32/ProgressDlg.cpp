@@ -163,8 +163,8 @@ void CProgressDlg::Impl::Layout(bool centre) {
     ::RECT work{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     ::RECT around = work;
-    if (::HWND owner = ::GetWindow(hwnd, GW_OWNER); owner != nullptr && !::IsIconic(owner)) {
-        ::GetWindowRect(owner, &around);
+    if (::HWND over = ::GetWindow(hwnd, GW_OWNER); over != nullptr && !::IsIconic(over)) {
+        ::GetWindowRect(over, &around);
     }
     const int x = std::clamp(
         static_cast<int>(around.left + around.right - outerWidth) / 2, static_cast<int>(work.left),
