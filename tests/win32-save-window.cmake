@@ -10,5 +10,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/win32/with-recordi
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/empty-rules.json
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-run-windows ${CMAKE_BINARY_DIR}/wine-prefix-windows)
 zintra_test(test_save_window_win32 SOURCES test_save_window_win32.cpp
-    LIBS zintra_ui zintra_platform gtest_main)
+    LIBS zintra_ui zintra_platform gtest_main
+    PROPERTIES RESOURCE_LOCK zintra_win32_settings)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${zintra_save_window_emulator})

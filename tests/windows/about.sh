@@ -66,10 +66,11 @@ check_main_back() {  # WHEN
 }
 
 # Wine's system menu has an "About Wine" item of its own before the program's, with the same
-# mnemonic A, and Wine takes the first item with a mnemonic: the program's item is reached as the
-# last of the menu instead, one Up from the first item, where the menu opens.
+# mnemonic A, and Wine takes the first item with a mnemonic: the program's item is reached from the
+# end of the menu instead, where it comes before the save item: two Up from the first item, where
+# the menu opens.
 # 1. Alt+Space; Escape ends it.
-if about=$(open_about alt+space Up Return); then
+if about=$(open_about alt+space Up Up Return); then
     check_about "$about" "first opening"
     # While it is up the main window takes no input: a click on Download brings no warning.
     desk_click "$win" 339 100
@@ -82,21 +83,21 @@ if about=$(open_about alt+space Up Return); then
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Escape did not end the About box"
     check_main_back "after Escape"
 else
-    desk_fail "first opening: no About box (Alt+Space, Up, Return)"
+    desk_fail "first opening: no About box (Alt+Space, Up, Up, Return)"
 fi
 
 # 2. A right-click on the band; Return (its default button) ends it.
-if about=$(open_about right-click Up Return); then
+if about=$(open_about right-click Up Up Return); then
     check_about "$about" "second opening"
     desk_key Return
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "Return did not end the About box"
     check_main_back "after Return"
 else
-    desk_fail "second opening: no About box (right-click on the band, Up, Return)"
+    desk_fail "second opening: no About box (right-click on the band, Up, Up, Return)"
 fi
 
 # 3. Once more; its close box ends it.
-if about=$(open_about alt+space Up Return); then
+if about=$(open_about alt+space Up Up Return); then
     check_about "$about" "third opening"
     read -r ax ay aw ah <<<"$(desk_geometry "$about")"
     read -r l r t b <<<"$(frame_extents "$about")"
@@ -105,7 +106,7 @@ if about=$(open_about alt+space Up Return); then
     desk_wait_until 30 desk_window_gone "$about" || desk_fail "the close box did not end the About box"
     check_main_back "after the close box"
 else
-    desk_fail "third opening: no About box (Alt+Space, Up, Return)"
+    desk_fail "third opening: no About box (Alt+Space, Up, Up, Return)"
 fi
 
 desk_check_eq "the program still runs" yes "$(desk_is_running "$pid" && echo yes)"
