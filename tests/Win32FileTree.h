@@ -16,6 +16,24 @@ inline std::wstring W(const std::string& utf8) {
     return platform::win32::Utf8ToWstring(utf8);
 }
 
+// A new, empty folder of the test's own in the temporary folder, named after stem and the
+// process; empty when none could be made.
+inline std::string MakeScratchFolder(const std::string& stem) {
+    wchar_t temp[MAX_PATH + 1];
+    if (::GetTempPathW(MAX_PATH + 1, temp) == 0) {
+        return {};
+    }
+    const std::string base = platform::win32::WstringToUtf8(temp);
+    for (int i = 0; i < 1000; ++i) {
+        const std::string candidate =
+            base + stem + "-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(i);
+        if (::CreateDirectoryW(W(candidate).c_str(), nullptr)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 inline bool WriteBytesW(const std::string& path, const std::string& bytes) {
     const ::HANDLE file = ::CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);

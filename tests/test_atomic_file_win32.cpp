@@ -31,17 +31,7 @@ const std::string kOld = "<a href=old>the old one, which is longer than the new 
 class ReplaceFileWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
-        const std::string base = platform::win32::WstringToUtf8(temp);
-        for (int i = 0; i < 1000 && top_.empty(); ++i) {
-            const std::string candidate = base + "zintra-atomic-" +
-                                          std::to_string(::GetCurrentProcessId()) + "-" +
-                                          std::to_string(i);
-            if (::CreateDirectoryW(W(candidate).c_str(), nullptr)) {
-                top_ = candidate;
-            }
-        }
+        top_ = MakeScratchFolder("zintra-atomic");
         ASSERT_FALSE(top_.empty());
         dir_ = top_ + "\\dir";
         outside_ = top_ + "\\outside";

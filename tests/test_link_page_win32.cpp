@@ -60,17 +60,7 @@ class LinkPageWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = WorkingDirectory();
-        wchar_t temp[MAX_PATH + 1];
-        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
-        const std::string base = platform::win32::WstringToUtf8(temp);
-        for (int i = 0; i < 1000 && root_.empty(); ++i) {
-            const std::string candidate = base + "zintra-link-page-" +
-                                          std::to_string(::GetCurrentProcessId()) + "-" +
-                                          std::to_string(i);
-            if (::CreateDirectoryW(W(candidate).c_str(), nullptr)) {
-                root_ = candidate;
-            }
-        }
+        root_ = MakeScratchFolder("zintra-link-page");
         ASSERT_FALSE(root_.empty());
     }
     void TearDown() override {

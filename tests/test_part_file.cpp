@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "FaultyFileCalls.h"
+#include "PartFileRun.h"
 #include "save/PartFile.h"
 
 namespace zintra::testing {
@@ -28,27 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kName = "voice.mp3";
-const std::string kPart = "voice.mp3.part";
-const std::string kOrigin = "http://127.0.0.1/vr/dir1/voice.mp3";
-constexpr std::size_t kChunk = 4096;
-constexpr int kChunks = 3;
-constexpr std::int64_t kSize = kChunk * kChunks;
-
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
-}
-
-std::string Recording() {
-    std::string bytes(kSize, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    }
-    return bytes;
 }
 
 std::optional<std::string> Contents(const fs::path& path) {
@@ -86,51 +72,8 @@ protected:
     fs::path dir_;
 };
 
-// Where a run of the part file stopped.
-enum class Stage { kOpen, kWrite, kMove, kSaved };
-
-struct PartRun {
-    Stage stage = Stage::kOpen;
-    PartFile::Opened opened = PartFile::Opened::kFailed;
-    int error = 0;
-};
-
-// One transfer's use of the part file, as a fetch makes it: open and lock, look at what is kept,
-// keep the validator and length, the free space, the bytes in pieces, the final name; closed
-// (kept for a later run) after a failure.
 PartRun SaveThrough(platform::FileCalls& calls, const fs::path& dir, bool fresh) {
-    PartRun run;
-    const platform::DirectoryHandle folder(dir.c_str());
-    if (!folder.valid()) {
-        run.error = folder.error();
-        return run;
-    }
-    PartFile part(calls, kChunk);
-    run.opened = part.Open(folder.native(), (dir / kPart).string(), kName, kOrigin, fresh);
-    if (run.opened != PartFile::Opened::kOpened) {
-        run.error = part.Error();
-        return run;
-    }
-    (void)part.Kept();
-    part.Keep("\"v1\"", kSize);
-    (void)part.FreeSpace();
-    const std::string bytes = Recording();
-    run.stage = Stage::kWrite;
-    for (int i = 0; i < kChunks; ++i) {
-        if (!part.Write(bytes.data() + i * kChunk, kChunk)) {
-            run.error = part.Error();
-            part.Close();
-            return run;
-        }
-    }
-    run.stage = Stage::kMove;
-    if (!part.MoveTo(kSize, false)) {
-        run.error = part.Error();
-        part.Close();
-        return run;
-    }
-    run.stage = Stage::kSaved;
-    return run;
+    return zintra::testing::SaveThrough(calls, dir.string(), (dir / kPart).string(), fresh, false);
 }
 
 struct FaultCase {

@@ -13,27 +13,13 @@
 #include "save/PartFile.h"
 
 #include "FaultyWin32FileCalls.h"
+#include "PartFileRun.h"
 #include "Win32FileTree.h"
 
 namespace zintra::testing {
 namespace {
 
 using Names = std::vector<std::string>;
-
-const std::string kName = "voice.mp3";
-const std::string kPart = "voice.mp3.part";
-const std::string kOrigin = "http://127.0.0.1/vr/dir1/voice.mp3";
-constexpr std::size_t kChunk = 4096;
-constexpr int kChunks = 3;
-constexpr std::int64_t kSize = kChunk * kChunks;
-
-std::string Recording() {
-    std::string bytes(kSize, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-    }
-    return bytes;
-}
 
 // Whether the file holds exactly these bytes (a recording is too long to show when it does not).
 ::testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {
@@ -77,17 +63,7 @@ constexpr char kNoStreams[] =
 class PartFileWin32 : public ::testing::Test {
 protected:
     void SetUp() override {
-        wchar_t temp[MAX_PATH + 1];
-        ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
-        const std::string base = platform::win32::WstringToUtf8(temp);
-        for (int i = 0; i < 1000 && dir_.empty(); ++i) {
-            const std::string candidate = base + "zintra-part-" +
-                                          std::to_string(::GetCurrentProcessId()) + "-" +
-                                          std::to_string(i);
-            if (::CreateDirectoryW(W(candidate).c_str(), nullptr)) {
-                dir_ = candidate;
-            }
-        }
+        dir_ = MakeScratchFolder("zintra-part");
         ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override { RemoveTreeW(dir_); }
@@ -97,51 +73,9 @@ protected:
 };
 
 // Where a run of the part file stopped.
-enum class Stage { kOpen, kWrite, kMove, kSaved };
-
-struct PartRun {
-    Stage stage = Stage::kOpen;
-    PartFile::Opened opened = PartFile::Opened::kFailed;
-    platform::SystemError error = 0;
-};
-
-// One transfer's use of the part file, as a fetch makes it: open, look at what is kept, keep the
-// validator and length, the free space, the bytes in pieces, the final name; closed (kept for a
-// later run) after a failure.
 PartRun SaveThrough(platform::FileCalls& calls, const std::string& dir, bool fresh,
                     bool replace = false) {
-    PartRun run;
-    const platform::DirectoryHandle folder(dir.c_str());
-    if (!folder.valid()) {
-        run.error = folder.error();
-        return run;
-    }
-    PartFile part(calls, kChunk);
-    run.opened = part.Open(folder.native(), dir + "\\" + kPart, kName, kOrigin, fresh);
-    if (run.opened != PartFile::Opened::kOpened) {
-        run.error = part.Error();
-        return run;
-    }
-    (void)part.Kept();
-    part.Keep("\"v1\"", kSize);
-    (void)part.FreeSpace();
-    const std::string bytes = Recording();
-    run.stage = Stage::kWrite;
-    for (int i = 0; i < kChunks; ++i) {
-        if (!part.Write(bytes.data() + i * kChunk, kChunk)) {
-            run.error = part.Error();
-            part.Close();
-            return run;
-        }
-    }
-    run.stage = Stage::kMove;
-    if (!part.MoveTo(kSize, replace)) {
-        run.error = part.Error();
-        part.Close();
-        return run;
-    }
-    run.stage = Stage::kSaved;
-    return run;
+    return zintra::testing::SaveThrough(calls, dir, dir + "\\" + kPart, fresh, replace);
 }
 
 TEST_F(PartFileWin32, SavesExactlyTheBytesUnderTheFinalName) {

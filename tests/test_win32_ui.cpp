@@ -23,6 +23,7 @@
 #include "platform/ProgressDlg.h"
 #include "ui/ZintraDlg.h"
 
+#include "OfferedData.h"
 #include "Win32Windows.h"
 #include "platform/win32/DropTarget.h"
 #include "platform/win32/Win32Types.h"
@@ -497,68 +498,7 @@ TEST(QuestionBox, YesOrNoAndClosedIsNo) {
 // ---------------------------------------------------------------------------------------------
 // Links dropped on the main window.
 
-// What a drag source offers: each format's bytes, handed out as a fresh global block each time.
-class OfferedData final : public IDataObject {
-public:
-    void Offer(CLIPFORMAT format, const void* bytes, std::size_t size) {
-        const auto* first = static_cast<const unsigned char*>(bytes);
-        formats_[format].assign(first, first + size);
-    }
-    void OfferWide(CLIPFORMAT format, const std::wstring& text) {
-        Offer(format, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    }
-    void OfferBytes(CLIPFORMAT format, const std::string& text) {
-        Offer(format, text.c_str(), text.size() + 1);
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (id == IID_IUnknown || id == IID_IDataObject) {
-            *object = static_cast<IDataObject*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Lives on the test's stack.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* wanted, STGMEDIUM* medium) override {
-        const auto found = formats_.find(wanted->cfFormat);
-        if (found == formats_.end() || (wanted->tymed & TYMED_HGLOBAL) == 0) {
-            return DV_E_FORMATETC;
-        }
-        ::HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, found->second.size());
-        std::memcpy(::GlobalLock(block), found->second.data(), found->second.size());
-        ::GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* wanted) override {
-        return formats_.count(wanted->cfFormat) != 0 ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(::DWORD, IEnumFORMATETC**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, ::DWORD, IAdviseSink*, ::DWORD*) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(::DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::map<CLIPFORMAT, std::vector<unsigned char>> formats_;
-};
+using zintra::testing::OfferedData;
 
 // The shell's list of dropped files: one file, wide.
 void OfferFile(OfferedData& data, const std::wstring& path) {

@@ -37,6 +37,7 @@ endfunction()
 add_executable(drag_source WIN32 windows/drag_source.cpp)
 target_link_options(drag_source PRIVATE -municode)
 target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
+target_include_directories(drag_source PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 if(TARGET zintra)
     zintra_windows_test(drop ${CMAKE_CURRENT_SOURCE_DIR}/windows/drop.sh $<TARGET_FILE:zintra>

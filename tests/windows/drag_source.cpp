@@ -6,84 +6,16 @@
 #include <windows.h>
 
 #include <ole2.h>
-#include <shlobj.h>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
+
+#include "OfferedData.h"
 
 namespace {
 
 std::wstring link;
 std::wstring resultFile;
-
-class Data final : public IDataObject {
-public:
-    Data() {
-        const auto add = [this](CLIPFORMAT format, const std::wstring& text) {
-            const auto* bytes = reinterpret_cast<const unsigned char*>(text.c_str());
-            formats_[format].assign(bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
-        };
-        add(static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"UniformResourceLocatorW")), link);
-        add(CF_UNICODETEXT, link);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (id == IID_IUnknown || id == IID_IDataObject) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // on main's stack
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* wanted, STGMEDIUM* medium) override {
-        const auto found = formats_.find(wanted->cfFormat);
-        if (found == formats_.end() || (wanted->tymed & TYMED_HGLOBAL) == 0) {
-            return DV_E_FORMATETC;
-        }
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, found->second.size());
-        std::memcpy(GlobalLock(block), found->second.data(), found->second.size());
-        GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* wanted) override {
-        return formats_.count(wanted->cfFormat) != 0 ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
-        out->ptd = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
-        if (direction != DATADIR_GET) {
-            return E_NOTIMPL;
-        }
-        std::vector<FORMATETC> list;
-        for (const auto& entry : formats_) {
-            list.push_back(FORMATETC{entry.first, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL});
-        }
-        return SHCreateStdEnumFmtEtc(static_cast<UINT>(list.size()), list.data(), out);
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
-        return OLE_E_ADVISENOTSUPPORTED;
-    }
-
-private:
-    std::map<CLIPFORMAT, std::vector<unsigned char>> formats_;
-    ULONG references_ = 1;
-};
 
 class Source final : public IDropSource {
 public:
@@ -116,7 +48,11 @@ void WriteResult(const char* text) {
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_LBUTTONDOWN: {
-            Data data;
+            zintra::testing::OfferedData data;
+            data.OfferWide(
+                static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"UniformResourceLocatorW")),
+                link);
+            data.OfferWide(CF_UNICODETEXT, link);
             Source source;
             DWORD effect = DROPEFFECT_NONE;
             const HRESULT result =
