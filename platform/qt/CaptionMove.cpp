@@ -7,10 +7,10 @@
 
 namespace platform {
 
-void CaptionMove::Start(const QPoint& pressedAt) {
+void CaptionMove::Start(const QPointF& pressedAt) {
     End();
-    grabOffset_ = pressedAt - window_->pos();
-    move_ = StartSystemMove(window_->windowHandle()) ? Kind::System : Kind::ByHand;
+    grabOffset_ = pressedAt.toPoint() - window_->pos();
+    move_ = StartSystemMove(window_->windowHandle(), pressedAt) ? Kind::System : Kind::ByHand;
     // Moves with no button held reach only the application's filters when the control under the
     // mouse does not track it.
     qApp->installEventFilter(this);

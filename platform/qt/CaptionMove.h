@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,7 +19,7 @@ public:
     ~CaptionMove() override { End(); }
 
     // The press at pressedAt (on the screen) starts a move.
-    void Start(const QPoint& pressedAt);
+    void Start(const QPointF& pressedAt);
     // The move is over: the button is up, whether or not its release reached the window.
     void End();
     bool IsMoving() const { return move_ != Kind::None; }

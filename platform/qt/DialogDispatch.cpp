@@ -79,9 +79,9 @@ void CDialogEx::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Qt::QueuedConnection);
 }
 
-QPoint CDialogEx::Window::PressPosition() const {
+QPointF CDialogEx::Window::PressPosition() const {
     if (currentEvent_ != nullptr && currentEvent_->type() == QEvent::MouseButtonPress) {
-        return static_cast<QMouseEvent*>(currentEvent_)->globalPosition().toPoint();
+        return static_cast<QMouseEvent*>(currentEvent_)->globalPosition();
     }
     return QCursor::pos();
 }

@@ -24,7 +24,7 @@ public:
     // The handler's default: the base widget's handling of the event now being handled.
     void DefaultHandling();
     // Where the press now being handled went down, on the screen; the mouse's place otherwise.
-    QPoint PressPosition() const;
+    QPointF PressPosition() const;
     // Centred on the owner, or on the primary screen's work area, and kept inside that area.
     void Centre();
     // Centring waits for the window manager's frame, which a decorated window learns only after

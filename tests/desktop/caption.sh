@@ -76,6 +76,27 @@ zone-gap-column-360             360 5      -150 100   stays
 close-zone                      370 15     -150 100   stays
 EOF_DRAGS
 
+# A drag whose first step comes with the press, as a quick hand gives: the window keeps the
+# place under the mouse that the press had, the first step counted too. The program reads that
+# step before the press reaches the window most times, not every time, hence the rounds.
+quick_drag() {  # ROUND
+    place_window "$sx" "$sy"
+    ax=$((sx + 100)) ay=$((sy + 10))
+    xdotool mousemove "$ax" "$ay" mousedown 1 mousemove $((ax + 6)) $((ay + 6))
+    for i in 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((ax + 6 * i)) $((ay + 6 * i))
+        sleep 0.05
+    done
+    desk_wait_until 5 window_reaches $((sx + 60)) $((sy + 60)) $((ax + 60)) $((ay + 60))
+    xdotool mouseup 1
+    desk_barrier "$win"
+    desk_check_eq "drag moving at the press, round $1: window position" \
+        $((sx + 60)),$((sy + 60)) "$(position)"
+}
+for round in 1 2 3 4 5; do
+    quick_drag "$round"
+done
+
 # A quick click on the band, as a touchpad tap gives, moves nothing, and the window does not go
 # on following the mouse afterwards.
 place_window "$sx" "$sy"
