@@ -194,32 +194,6 @@ void CDialogEx::ShowSystemMenu(const CPoint& screenPoint) {
     }
 }
 
-BOOL CDialogEx::OnInitDialog() {
-    return TRUE;
-}
-void CDialogEx::OnOK() {
-    EndDialog(IDOK);
-}
-void CDialogEx::OnCancel() {
-    EndDialog(IDCANCEL);
-}
-
-BOOL CDialogEx::OnCommand(WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) != BN_CLICKED) {
-        return FALSE;
-    }
-    switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            OnCancel();
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
 void CDialogEx::OnSysCommand(UINT id, LPARAM) {
     switch (id & 0xFFF0) {
         case SC_MINIMIZE:
