@@ -1,6 +1,6 @@
 #include "platform/App.h"
 
-#include <utility>
+#include <string>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,23 +9,6 @@
 #include "platform/qt/QtTypes.h"
 
 namespace platform {
-
-namespace {
-CWinApp* theApp = nullptr;
-}  // namespace
-
-CWinApp::CWinApp(CString fallbackName) : fallbackName_(std::move(fallbackName)) {
-    theApp = this;
-}
-CWinApp::~CWinApp() {
-    if (theApp == this) {
-        theApp = nullptr;
-    }
-}
-
-CWinApp* AfxGetApp() {
-    return theApp;
-}
 
 void CWinApp::SetDesktopFileName(const CString& name) {
     QGuiApplication::setDesktopFileName(ToQString(name));

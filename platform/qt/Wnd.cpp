@@ -219,34 +219,6 @@ void CWnd::Invalidate(BOOL) {
     }
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) {
-    return FALSE;
-}
-
-HBRUSH CWnd::CtlColor(CDC*, UINT) {
-    return nullptr;
-}
-
-BOOL CWnd::OnEraseBkgnd(CDC*) {
-    return FALSE;
-}
-
-void CWnd::OnMouseMove(UINT, CPoint) {
-    Default();
-}
-
-LRESULT CWnd::OnMouseHover(WPARAM, LPARAM) {
-    return 0;
-}
-
-LRESULT CWnd::OnMouseLeave(WPARAM, LPARAM) {
-    return 0;
-}
-
-bool CWnd::PaintWindow() {
-    return false;
-}
-
 BOOL CWnd::Impl::Track(DWORD flags, DWORD hoverTime) {
     if (hwnd_ == nullptr) {
         return FALSE;

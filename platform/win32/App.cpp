@@ -1,28 +1,12 @@
 // The application object and its name, which is the executable's file name.
 #include "platform/App.h"
 
-#include <utility>
+#include <cstddef>
+#include <string>
 
 #include "platform/win32/Win32Types.h"
 
 namespace platform {
-
-namespace {
-CWinApp* theApp = nullptr;
-}  // namespace
-
-CWinApp::CWinApp(CString fallbackName) : fallbackName_(std::move(fallbackName)) {
-    theApp = this;
-}
-CWinApp::~CWinApp() {
-    if (theApp == this) {
-        theApp = nullptr;
-    }
-}
-
-CWinApp* AfxGetApp() {
-    return theApp;
-}
 
 // Windows groups a window with its program by the executable; it needs no desktop entry.
 void CWinApp::SetDesktopFileName(const CString&) {}

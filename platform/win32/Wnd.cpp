@@ -214,34 +214,6 @@ void CWnd::Default() {
     impl_->passOn = true;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) {
-    return FALSE;
-}
-
-HBRUSH CWnd::CtlColor(CDC*, UINT) {
-    return nullptr;
-}
-
-BOOL CWnd::OnEraseBkgnd(CDC*) {
-    return FALSE;
-}
-
-void CWnd::OnMouseMove(UINT, CPoint) {
-    Default();
-}
-
-LRESULT CWnd::OnMouseHover(WPARAM, LPARAM) {
-    return 0;
-}
-
-LRESULT CWnd::OnMouseLeave(WPARAM, LPARAM) {
-    return 0;
-}
-
-bool CWnd::PaintWindow() {
-    return false;
-}
-
 LRESULT CALLBACK CWnd::Impl::WindowProc(::HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR data) {
     auto* impl = reinterpret_cast<CWnd::Impl*>(data);
