@@ -2,6 +2,7 @@
 // misbehaves on request: the files on disk, nothing written outside the folder, the requests the
 // server saw, the exit status and the messages.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -999,10 +1001,13 @@ TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
 }
 
 // On a terminal the transfer's line is drawn in place: cursor movements, name, percent, bytes,
-// rate and time left, then the line per address and the summary.
+// rate and time left, then the line per address and the summary. The Windows program gets a
+// console on the terminal from Wine, which draws the console's screen there in its own way: the
+// live lines and the summary show, not the program's own cursor movements.
 TEST_F(Save, ProgressOnATerminal) {
     server_->SetRules({{QStringLiteral("/vr/tty/voice7.mp3"), Rule(400000, {"slow:400000"})}});
-    const QByteArray exe = ZINTRA_LOOPBACK_EXE;
+    const bool windows = TheSubject().windows;
+    const QByteArray exe = QFile::encodeName(TheSubject().program);
     const QByteArray out = QFile::encodeName(out_);
     const QByteArray address = Address(QStringLiteral("%2Ftty%2Fvoice7.mp3")).toUtf8();
     int master = -1;
@@ -1014,6 +1019,8 @@ TEST_F(Save, ProgressOnATerminal) {
     if (pid == 0) {
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("DISPLAY");
+        // Wine's runner hands the terminal itself to the program, not files in its place.
+        ::setenv("ZINTRA_WINE_RUN_STREAMS", "inherit", 1);
         if (::chdir(QFile::encodeName(work_).constData()) != 0) {
             ::_exit(120);
         }
@@ -1021,29 +1028,55 @@ TEST_F(Save, ProgressOnATerminal) {
                 address.constData(), static_cast<char*>(nullptr));
         ::_exit(121);
     }
+    // Until the program has ended and its terminal has nothing more: Wine's own processes may
+    // hold the terminal open after the program, so its end is not awaited as the only sign.
     QByteArray screen;
     char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) {
-            break;  // EIO once the program has ended and the terminal is gone
+    int status = 0;
+    bool ended = false;
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        struct pollfd ready {
+            master, POLLIN, 0
+        };
+        if (::poll(&ready, 1, ended ? 300 : 200) > 0) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;  // EIO once the terminal is gone
+            }
+            screen.append(buffer, n);
+            continue;
         }
-        screen.append(buffer, n);
+        if (ended) {
+            break;  // ended, and nothing more came
+        }
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
     }
     ::close(master);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    if (!ended) {
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen.toStdString();
     EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("voice7.mp3")), 400000));
 
-    // Lines redrawn in place: the cursor goes back up over them.
-    EXPECT_TRUE(screen.contains("\x1b[1A\r\x1b[J")) << screen.toStdString();
     const QRegularExpression line(QStringLiteral(
-        R"(voice7\.mp3 +\d+%  \d+(\.\d)? KB / 400 KB  \d+(\.\d)? [KM]B/s  남은 시간 0:0\d)"));
-    EXPECT_TRUE(line.match(QString::fromUtf8(screen)).hasMatch()) << screen.toStdString();
+        R"(voice7\.mp3 +(\d+)%  \d+(\.\d)? KB / 400 KB  \d+(\.\d)? [KM]B/s  남은 시간 0:0\d)"));
+    QStringList percents;
+    for (auto match = line.globalMatch(QString::fromUtf8(screen)); match.hasNext();) {
+        percents.append(match.next().captured(1));
+    }
+    // Live: the line is drawn again as the transfer goes on.
+    percents.removeDuplicates();
+    EXPECT_GE(percents.size(), 2) << screen.toStdString();
     EXPECT_TRUE(screen.contains("저장했습니다")) << screen.toStdString();
-    EXPECT_TRUE(screen.endsWith(QStringLiteral("zintra: 저장 1, 건너뜀 0, 실패 0\r\n").toUtf8()))
-        << screen.toStdString();
+    const QByteArray summary = QStringLiteral("zintra: 저장 1, 건너뜀 0, 실패 0").toUtf8();
+    if (windows) {
+        EXPECT_TRUE(screen.contains(summary)) << screen.toStdString();
+    } else {
+        // Lines redrawn in place: the cursor goes back up over them.
+        EXPECT_TRUE(screen.contains("\x1b[1A\r\x1b[J")) << screen.toStdString();
+        EXPECT_TRUE(screen.endsWith(summary + "\r\n")) << screen.toStdString();
+    }
 }
 
 // --print - : one output line per address line, in order, an empty one for a bad line.
