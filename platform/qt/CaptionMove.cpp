@@ -7,10 +7,11 @@
 
 namespace platform {
 
-void CaptionMove::Start(const QPointF& pressedAt) {
+void CaptionMove::Start(const QPointF& pressedAt, bool byTouch) {
     End();
     grabOffset_ = pressedAt.toPoint() - window_->pos();
-    move_ = StartSystemMove(window_->windowHandle(), pressedAt) ? Kind::System : Kind::ByHand;
+    move_ =
+        StartSystemMove(window_->windowHandle(), pressedAt, byTouch) ? Kind::System : Kind::ByHand;
     // Moves with no button held reach only the application's filters when the control under the
     // mouse does not track it.
     qApp->installEventFilter(this);

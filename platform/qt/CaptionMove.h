@@ -18,8 +18,8 @@ public:
     explicit CaptionMove(QWidget* window) : window_(window) {}
     ~CaptionMove() override { End(); }
 
-    // The press at pressedAt (on the screen) starts a move.
-    void Start(const QPointF& pressedAt);
+    // The press at pressedAt (on the screen) starts a move; byTouch: a touch passed on as a press.
+    void Start(const QPointF& pressedAt, bool byTouch = false);
     // The move is over: the button is up, whether or not its release reached the window.
     void End();
     bool IsMoving() const { return move_ != Kind::None; }

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QUrl>
 
 #include "platform/Dialog.h"
@@ -59,7 +60,7 @@ INT_PTR CDialogEx::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return OnCommand(wParam, lParam);
         case WM_NCLBUTTONDOWN:
             if (wParam == HTCAPTION) {
-                window_->Move().Start(window_->PressPosition());
+                window_->Move().Start(window_->PressPosition(), window_->PressByTouch());
             }
             return 0;
         case WM_ICONERASEBKGND:
@@ -77,6 +78,14 @@ void CDialogEx::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     QMetaObject::invokeMethod(
         window_, [this, message, wParam, lParam] { SendMessage(message, wParam, lParam); },
         Qt::QueuedConnection);
+}
+
+bool CDialogEx::Window::PressByTouch() const {
+    if (currentEvent_ == nullptr || currentEvent_->type() != QEvent::MouseButtonPress) {
+        return false;
+    }
+    const QPointingDevice* device = static_cast<QMouseEvent*>(currentEvent_)->pointingDevice();
+    return device != nullptr && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
 QPointF CDialogEx::Window::PressPosition() const {

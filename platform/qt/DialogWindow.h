@@ -25,6 +25,8 @@ public:
     void DefaultHandling();
     // Where the press now being handled went down, on the screen; the mouse's place otherwise.
     QPointF PressPosition() const;
+    // Whether that press is a touch that Qt passes on as a mouse press.
+    bool PressByTouch() const;
     // Centred on the owner, or on the primary screen's work area, and kept inside that area.
     void Centre();
     // Centring waits for the window manager's frame, which a decorated window learns only after

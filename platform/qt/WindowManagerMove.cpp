@@ -125,7 +125,8 @@ constexpr std::uint32_t kMoveResizeCancel = 11;
 }  // namespace
 #endif
 
-bool StartSystemMove(QWindow* window, [[maybe_unused]] const QPointF& pressedAt) {
+bool StartSystemMove(QWindow* window, [[maybe_unused]] const QPointF& pressedAt,
+                     [[maybe_unused]] bool byTouch) {
     if (window == nullptr) {
         return false;
     }
@@ -134,7 +135,8 @@ bool StartSystemMove(QWindow* window, [[maybe_unused]] const QPointF& pressedAt)
     // first moves after the press by the time the press reaches the window: the window manager
     // would then count the move from there, and the window would lag the mouse by those first
     // steps for the whole move. The request names the press itself here.
-    if (xcb_connection_t* connection = X11Connection()) {
+    xcb_connection_t* connection = byTouch ? nullptr : X11Connection();
+    if (connection != nullptr) {
         const xcb_window_t root = RootOf(connection, window);
         if (root == XCB_WINDOW_NONE || !WindowManagerMoves(connection, root)) {
             return false;
