@@ -12,10 +12,12 @@ done
 [ -x "$desk_grab_main_window" ] || desk_die "no grab_main_window tool at '$desk_grab_main_window'"
 
 # Pixman renders on the headless output, so that a screenshot holds the clients' pixels; --debug
-# lets the screenshooter in.
+# lets the screenshooter in. The shell shows no panel: a window that weston places before the
+# shell's panel is up (a busy machine) may go under it, and its top would be hidden.
 socket=zintra-wayland
+printf '[shell]\npanel-position=none\n' >"$desk_tmp/weston.ini"
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --use-pixman --debug \
-    --no-config --width=1024 --height=768 >"$desk_tmp/weston.log" 2>&1 &
+    --config="$desk_tmp/weston.ini" --width=1024 --height=768 >"$desk_tmp/weston.log" 2>&1 &
 compositor=$!
 desk_pids+=("$compositor")
 desk_wait_until 30 desk_ready_or_gone "$compositor" test -S "$XDG_RUNTIME_DIR/$socket"
@@ -76,7 +78,9 @@ if desk_wait_until 30 find_window; then
             cp "$desk_tmp/real.png" "$desk_picture_dir/wayland-window.png"
     fi
 else
-    desk_fail "no window of the program on the compositor's screen ($(cat "$desk_tmp/shooter.log"))"
+    desk_fail "no window of the program on the compositor's screen (the frame's colour at: ${where:-none}; $(cat "$desk_tmp/shooter.log"))"
+    [ -n "$desk_picture_dir" ] && [ -f "${shot:-}" ] && mkdir -p "$desk_picture_dir" &&
+        cp "$shot" "$desk_picture_dir/wayland-screen.png"
 fi
 
 kill -TERM "$desk_program_pid"
