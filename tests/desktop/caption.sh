@@ -22,12 +22,8 @@ place_window() {  # X Y
     desk_wait_until 30 window_at "$1" "$2" || desk_die "cannot put the window at $1,$2"
 }
 
-# The window manager may take up the move only after the first steps of the mouse; a nudge at
-# the end point lets it catch up.
 window_reaches() {  # X Y POINTER-X POINTER-Y
-    window_at "$1" "$2" && return 0
-    xdotool mousemove $(($3 + 1)) "$4" mousemove "$3" "$4"
-    return 1
+    desk_window_reaches "$win" "$@"
 }
 
 state_is() {  # Normal|Iconic
@@ -81,13 +77,7 @@ EOF_DRAGS
 # step before the press reaches the window most times, not every time, hence the rounds.
 quick_drag() {  # ROUND
     place_window "$sx" "$sy"
-    ax=$((sx + 100)) ay=$((sy + 10))
-    xdotool mousemove "$ax" "$ay" mousedown 1 mousemove $((ax + 6)) $((ay + 6))
-    for i in 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((ax + 6 * i)) $((ay + 6 * i))
-        sleep 0.05
-    done
-    desk_wait_until 5 window_reaches $((sx + 60)) $((sy + 60)) $((ax + 60)) $((ay + 60))
+    desk_quick_drag "$win" $((sx + 100)) $((sy + 10)) 60 60
     xdotool mouseup 1
     desk_barrier "$win"
     desk_check_eq "drag moving at the press, round $1: window position" \

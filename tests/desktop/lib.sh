@@ -197,6 +197,29 @@ desk_window_origin_is() {  # WINDOW X Y
     [ "$x $y" = "$2 $3" ]
 }
 
+# Whether WINDOW has reached X,Y in a drag whose mouse is at POINTER-X,POINTER-Y. A window manager
+# may take up a move only after the mouse's first steps; a nudge at the end point lets it catch
+# up.
+desk_window_reaches() {  # WINDOW X Y POINTER-X POINTER-Y
+    desk_window_origin_is "$1" "$2" "$3" && return 0
+    xdotool mousemove $(($4 + 1)) "$5" mousemove "$4" "$5"
+    return 1
+}
+
+# A drag whose first step comes with the press, as a quick hand gives: the mouse goes down at X,Y
+# on the screen and travels DX,DY in ten steps. Returns with the button still down, once WINDOW
+# has gone as far as the mouse, or has had five seconds to.
+desk_quick_drag() {  # WINDOW X Y DX DY
+    local win=$1 x=$2 y=$3 dx=$4 dy=$5 wx wy i
+    read -r wx wy _ _ <<<"$(desk_geometry "$win")"
+    xdotool mousemove "$x" "$y" mousedown 1 mousemove $((x + dx / 10)) $((y + dy / 10))
+    for i in 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x + dx * i / 10)) $((y + dy * i / 10))
+        sleep 0.05
+    done
+    desk_wait_until 5 desk_window_reaches "$win" $((wx + dx)) $((wy + dy)) $((x + dx)) $((y + dy))
+}
+
 # Moves the helper between two spots in the screen's far corner and waits until it has moved.
 desk_barrier_move() {
     local x=$((1000 + 20 * desk_barrier_spot)) y=900

@@ -72,26 +72,11 @@ fi
 
 # A drag on the band at this scale: the window manager counts in the screen's pixels, so the
 # press must reach it in those, the first step that comes with it counted too.
-window_at() {  # X Y
-    local x y
-    read -r x y _ _ <<<"$(desk_geometry "$win")"
-    [ "$x $y" = "$1 $2" ]
-}
-window_reaches() {  # X Y POINTER-X POINTER-Y: a nudge at the end point lets the manager catch up
-    window_at "$1" "$2" && return 0
-    xdotool mousemove $(($3 + 1)) "$4" mousemove "$3" "$4"
-    return 1
-}
 sx=200 sy=300
 xdotool windowmove "$win" "$sx" "$sy"
-desk_wait_until 30 window_at "$sx" "$sy" || desk_die "cannot put the window at $sx,$sy"
-ax=$((sx + 200)) ay=$((sy + 20))   # 100,10 of the window at 1x
-xdotool mousemove "$ax" "$ay" mousedown 1 mousemove $((ax + 6)) $((ay + 6))
-for i in 2 3 4 5 6 7 8 9 10; do
-    xdotool mousemove $((ax + 6 * i)) $((ay + 6 * i))
-    sleep 0.05
-done
-desk_wait_until 5 window_reaches $((sx + 60)) $((sy + 60)) $((ax + 60)) $((ay + 60))
+desk_wait_until 30 desk_window_origin_is "$win" "$sx" "$sy" ||
+    desk_die "cannot put the window at $sx,$sy"
+desk_quick_drag "$win" $((sx + 200)) $((sy + 20)) 60 60   # pressed at 100,10 of the window at 1x
 read -r x y _ _ <<<"$(desk_geometry "$win")"
 xdotool mouseup 1
 desk_check_eq "a drag on the band: window position" $((sx + 60)),$((sy + 60)) "$x,$y"
