@@ -15,12 +15,21 @@ target_link_libraries(grab_main_window PRIVATE zintra_ui zintra_platform_qt)
 add_executable(show_message_box desktop/show_message_box.cpp)
 target_link_libraries(show_message_box PRIVATE Qt6::Widgets)
 
+# In a sanitized build the program runs with every module kept loaded to the end (see the source),
+# so that a leak in a library the desktop loads and unloads can be told apart from the program's.
+set(desktop_environment)
+if(ZINTRA_SANITIZE)
+    add_library(keep_modules MODULE desktop/keep_modules.cpp)
+    set(desktop_environment "ZINTRA_KEEP_MODULES=$<TARGET_FILE:keep_modules>")
+endif()
+
 set(desktop_pictures ${CMAKE_CURRENT_BINARY_DIR}/desktop-pictures)
 foreach(name start download other_name escape about caption pixels accessibility wayland)
     add_test(NAME desktop_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh $<TARGET_FILE:zintra>
             $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures})
-    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
+    set_tests_properties(desktop_${name} PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300
+        ENVIRONMENT "${desktop_environment}")
 endforeach()
 
 # 500 presses on the real window, its memory watched. A sanitizer's runtime holds freed memory
@@ -36,7 +45,8 @@ add_test(NAME desktop_scale2
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/desktop/scale2.sh $<TARGET_FILE:zintra>
         $<TARGET_FILE:show_message_box> $<TARGET_FILE:grab_main_window> ${desktop_pictures}
         ${PROJECT_SOURCE_DIR}/res)
-set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
+set_tests_properties(desktop_scale2 PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300
+        ENVIRONMENT "${desktop_environment}")
 
 # The whole journey runs on an installed copy whose media host is a web server of the test's own
 # on a loopback port. The host is fixed when a copy is built, so that copy is a build of its own:
@@ -67,4 +77,5 @@ add_test(NAME desktop_journey
         ${CMAKE_BINARY_DIR}/journey-copy/app/zintra $<TARGET_FILE:show_message_box>
         $<TARGET_FILE:grab_main_window> ${desktop_pictures} ${CMAKE_BINARY_DIR}/journey-copy
         ${ZINTRA_JOURNEY_MEDIA_HOST})
-set_tests_properties(desktop_journey PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300)
+set_tests_properties(desktop_journey PROPERTIES LABELS desktop RESOURCE_LOCK zintra_desktop TIMEOUT 300
+        ENVIRONMENT "${desktop_environment}")

@@ -107,6 +107,15 @@ export PATH=$desk_tmp/bin:$PATH
 # left out is no news either.
 desk_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$desk_here/lsan.supp:print_suppressions=0"
+# ... and so that each of those leaks names its library, a sanitized program keeps every module it
+# loaded to the end (ZINTRA_KEEP_MODULES, from the build; see keep_modules.cpp). The sanitizer's
+# runtime stays first among the preloaded libraries, as it must.
+if [ -n "${ZINTRA_KEEP_MODULES:-}" ]; then
+    desk_asan_runtime=$(ldd "$desk_program" | awk '$1 ~ /^libasan\.so/ { print $3 }')
+    [ -n "$desk_asan_runtime" ] ||
+        desk_die "ZINTRA_KEEP_MODULES is set but $desk_program has no sanitizer runtime"
+    desk_runner=(env "LD_PRELOAD=$desk_asan_runtime:$ZINTRA_KEEP_MODULES")
+fi
 
 desk_cleanup() {
     local i pid n

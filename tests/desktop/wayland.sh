@@ -26,7 +26,7 @@ export WAYLAND_DISPLAY=$socket
 
 # The client's side of the protocol goes to its standard error too (WAYLAND_DEBUG), each of those
 # lines stamped "[time]"; whatever else it writes there is a warning.
-(cd "$desk_work" && WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland exec "$desk_program") \
+(cd "$desk_work" && WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland exec "${desk_runner[@]}" "$desk_program") \
     >"$desk_tmp/program.out" 2>"$desk_tmp/program.err" &
 desk_program_pid=$!
 desk_pids+=("$desk_program_pid")
