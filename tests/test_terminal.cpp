@@ -22,6 +22,8 @@
 #include "app/OptionValues.h"
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
+#include "link/DownloadCommand.h"
+#include "link/EscapeText.h"
 #include "link/Utf8.h"
 #if ZINTRA_HAVE_SAVE
 #include "app/SaveProgress.h"
@@ -97,6 +99,20 @@ TEST(Terminal, EscapesTextTheSameWay) {
     EXPECT_EQ(EscapeForTerminal(Text(u"a\u001B\u009B\u202E\uAC00")), "a\\x1B\\u009B\\u202E가");
     // An unpaired surrogate cannot reach the terminal either.
     EXPECT_EQ(EscapeForTerminal(Text{u'a', char16_t{0xD800}}), "a\xEF\xBF\xBD");
+}
+
+// One escaper for every message: what the Download messages show of a path or a reason is what
+// the command line's lines show, marks that turn text around included.
+TEST(Terminal, DownloadMessagesEscapeAsTheCommandLineDoes) {
+    const Text outside = u"a\u001B[2J\u0007b\u202Ec\u0085d\u2066\u200Fe";
+    EXPECT_EQ(EscapeForTerminal(outside), "a\\x1B[2J\\x07b\\u202Ec\\u0085d\\u2066\\u200Fe");
+    EXPECT_EQ(WideToUtf8(PageNotOpenedMessage(outside)),
+              "링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: " +
+                  EscapeForTerminal(outside));
+    EXPECT_EQ(WideToUtf8(PageNotWrittenMessage({false, outside, u"why\u202E"})),
+              "링크 페이지를 저장하지 못했습니다.\n경로: " + EscapeForTerminal(outside) +
+                  "\n이유: why\\u202E");
+    EXPECT_EQ(EscapeText(outside), Utf8ToWide(EscapeForTerminal(outside)));
 }
 
 TEST(Terminal, PrintedAddressLineEncodesWhatATerminalWouldObey) {
