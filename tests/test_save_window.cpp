@@ -314,8 +314,10 @@ QByteArray Contents(const QString& path) {
 // recording it holds. Every message names the file the transfer wrote, which is another one when
 // a part of another recording holds the name.
 TEST_F(SaveWindow, TheAnswerAndTheMessageAreAboutTheFileWritten) {
-    server_->SetRules(
-        {{QStringLiteral("/vr/win/voice7.mp3"), QJsonObject{{QStringLiteral("size"), 500000}}}});
+    // Slow enough that the progress window is up before the transfer ends.
+    server_->SetRules({{QStringLiteral("/vr/win/voice7.mp3"),
+                        QJsonObject{{QStringLiteral("size"), 500000},
+                                    {QStringLiteral("steps"), QJsonArray{"slow:1000000"}}}}});
     const QByteArray other = "http://elsewhere.example/vr/other/voice7.mp3";
     struct Case {
         const char* name;
@@ -338,6 +340,7 @@ TEST_F(SaveWindow, TheAnswerAndTheMessageAreAboutTheFileWritten) {
          {QStringLiteral("voice7 (2).mp3"), QStringLiteral("voice7.mp3.part")}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(out_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(out_));
         const QString planted = QDir(out_).filePath(c.planted);
