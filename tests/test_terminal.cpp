@@ -1,6 +1,7 @@
 // What the command line lets reach a terminal, and how it reads its own command line and input:
-// the escaper, the message line, the exit statuses behind --help, the option parser and its
-// values, the address lines of standard input and the program's name.
+// the escaper (the same as the Download messages'), the message line, the exit statuses behind
+// --help, the option parser and its values, the address lines of standard input in the encodings
+// a list is saved in, the columns of the progress lines and the program's name.
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
