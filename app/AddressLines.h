@@ -20,8 +20,10 @@ struct AddressLine {
 // Gives the lines one at a time, each as soon as its line end (or the end of the stream) has
 // arrived, so that an answer can go out before the next line is written; only the line at hand
 // and one block of input are held. Skips the lines that are empty, hold only spaces and tabs, or
-// start with "#". The bytes are read as UTF-8. The stream is read through its descriptor, in
-// blocks of what has arrived: nothing of it may have been read through the stream before.
+// start with "#". The bytes are read as UTF-8, or as UTF-16 when they start with its byte order
+// mark (either order, as Notepad's "Unicode" and PowerShell's redirections write a list); a UTF-8
+// mark at the start is dropped. The stream is read through its descriptor, in blocks of what has
+// arrived: nothing of it may have been read through the stream before.
 class AddressLineReader {
 public:
     // beforeRead is called before each read from the stream, which may wait for input: the
@@ -33,13 +35,18 @@ public:
     std::optional<AddressLine> Next();
 
 private:
+    enum class Encoding { kNotYetKnown, kUtf8, kUtf16Le, kUtf16Be };
+
     bool ReadLine();  // into line_; false at the end of the stream
+    bool Fill();      // the next block into block_, as UTF-8; false at the end of the stream
+    void Decode();    // what of held_ can be decoded yet, into block_
 
     std::FILE* stream_;
     std::function<void()> beforeRead_;
-    std::vector<char> block_;
-    std::size_t begin_ = 0;  // what is left of the block: [begin_, end_)
-    std::size_t end_ = 0;
+    Encoding encoding_ = Encoding::kNotYetKnown;
+    std::string held_;       // read, not yet decoded: a byte order mark or a character cut short
+    std::string block_;      // decoded, as UTF-8
+    std::size_t begin_ = 0;  // what is left of the block: [begin_, block_.size())
     bool ended_ = false;
     std::string line_;
     int number_ = 0;

@@ -188,9 +188,14 @@ private:
                 Report(job.entry, "저장하지 못했습니다: " + fetch.Reason());
                 break;
         }
-        // The transfer is done with; it goes once its own call has returned.
+        // The transfer is done with; it goes once its own call has returned, at the next turn of
+        // the loop. A timer already set is left as it is: started again for every transfer that
+        // ends, it would be put off behind theirs for as long as the batch goes on, and each
+        // transfer kept would hold its descriptors.
         finishedFetches_.push_back(std::move(job.fetch));
-        reap_.Start(std::chrono::milliseconds(0));
+        if (!reap_.IsActive()) {
+            reap_.Start(std::chrono::milliseconds(0));
+        }
         job.samples.clear();
         StartMore();
         if (finished_ == jobs_.size()) {

@@ -22,7 +22,7 @@ struct TransferLine {
 std::string FormatDuration(std::int64_t seconds);
 // The line of a transfer: name, percent, bytes, rate and time left, as far as they are known.
 std::string FormatTransferLine(const TransferLine& transfer);
-// Columns a UTF-8 text takes on a terminal: two for the wide characters of East Asian scripts.
+// Columns a UTF-8 text takes on a terminal: two for a wide character (IsWide), one for the rest.
 int DisplayWidth(const std::string& text);
 // The text cut to at most columns, with "…" where it was cut.
 std::string FitToWidth(const std::string& text, int columns);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/Utf8Text.h"
-#include "link/DownloadCommand.h"
+#include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
 
@@ -14,15 +14,6 @@ namespace zintra {
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-bool TurnsTextAround(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-bool TerminalObeys(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || TurnsTextAround(c);
-}
 
 }  // namespace
 
@@ -60,39 +51,7 @@ std::string ExitStatusHelp() {
 }
 
 std::string EscapeForTerminal(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    // Runs of well-formed text get the same escapes as the window's messages.
-    std::size_t runStart = 0;
-    const auto endRun = [&](std::size_t at) {
-        if (at > runStart) {
-            out += WideToUtf8(
-                EscapeControlCharacters(TextFromUtf8(utf8.substr(runStart, at - runStart))));
-        }
-    };
-    for (std::size_t at = 0; at < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, at, c);
-        if (length == 0) {
-            endRun(at);
-            const auto byte = static_cast<unsigned char>(utf8[at]);
-            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-            runStart = ++at;
-        } else if (TurnsTextAround(c)) {
-            endRun(at);
-            out += {'\\',
-                    'u',
-                    kHex[(c >> 12) & 0xF],
-                    kHex[(c >> 8) & 0xF],
-                    kHex[(c >> 4) & 0xF],
-                    kHex[c & 0xF]};
-            runStart = at += length;
-        } else {
-            at += length;
-        }
-    }
-    endRun(utf8.size());
-    return out;
+    return EscapeText(utf8);
 }
 
 std::string PrintedAddressLine(std::string_view bytes) {
@@ -116,7 +75,7 @@ std::string PrintedAddressLine(std::string_view bytes) {
         // A byte that is not part of well-formed UTF-8 is encoded as well, as the NUL c stays.
         char32_t c = 0;
         const std::size_t length = std::max<std::size_t>(DecodeUtf8(bytes, at, c), 1);
-        if (TerminalObeys(c)) {
+        if (IsEscaped(c)) {
             for (std::size_t i = at; i < at + length; ++i) {
                 encode(static_cast<unsigned char>(bytes[i]));
             }

@@ -47,10 +47,8 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
 // "Exit status:" and one line (or more, wrapped to 79 columns) per status of the table.
 std::string ExitStatusHelp();
 
-// The text with nothing left in it that a terminal obeys: C0 controls and DEL as \x1B, C1
-// controls as \u009B, the marks that turn text around (U+061C, U+200E, U+200F, U+202A to U+202E,
-// U+2066 to U+2069) as \u202E, and each byte that is not part of well-formed UTF-8 as \xFF. What
-// comes out is printable UTF-8 on one line.
+// The text with nothing left in it that a terminal obeys, escaped as the window's messages are
+// (EscapeText): printable UTF-8 on one line.
 std::string EscapeForTerminal(std::string_view utf8);
 std::string EscapeForTerminal(const Text& text);
 

@@ -1,35 +1,20 @@
 #include "link/DownloadCommand.h"
 
 #include "link/AddressConversion.h"
+#include "link/EscapeText.h"
 
 namespace zintra {
-
-Text EscapeControlCharacters(const Text& text) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    Text escaped;
-    escaped.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            escaped += {u'\\', u'x', kHex[c >> 4], kHex[c & 0xF]};
-        } else if (c >= 0x80 && c <= 0x9F) {
-            escaped += {u'\\', u'u', u'0', u'0', kHex[c >> 4], kHex[c & 0xF]};
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The lines of a message are its own; a line break or an escape sequence in a folder's name is
 // shown, not obeyed.
 Text PageNotWrittenMessage(const PageWriteResult& result) {
-    return u"링크 페이지를 저장하지 못했습니다.\n경로: " + EscapeControlCharacters(result.path) +
-           u"\n이유: " + EscapeControlCharacters(result.reason);
+    return u"링크 페이지를 저장하지 못했습니다.\n경로: " + EscapeText(result.path) + u"\n이유: " +
+           EscapeText(result.reason);
 }
 
 Text PageNotOpenedMessage(const Text& path) {
     return u"링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: " +
-           EscapeControlCharacters(path);
+           EscapeText(path);
 }
 
 namespace {

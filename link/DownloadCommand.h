@@ -40,10 +40,6 @@ enum class DownloadOutcome { Empty, NotLinkTag, PageNotWritten, PageNotOpened, P
 
 inline constexpr char16_t kMsgEmpty[] = u"빈칸입니다. 주소를 입력해주세요.";
 inline constexpr char16_t kMsgNotLinkTag[] = u"주소를 제대로 입력하지 않으셨습니다.";
-// The text with each control character (C0, DEL, C1) written as \xHH or \u00HH, so that a path or
-// an address shown to the user can neither break a message into lines nor drive a terminal.
-Text EscapeControlCharacters(const Text& text);
-
 Text PageNotWrittenMessage(const PageWriteResult& result);
 Text PageNotOpenedMessage(const Text& path);
 

@@ -16,4 +16,9 @@ std::string WideToUtf8(const Text& text);
 // lone byte) becomes one U+FFFD, as Unicode recommends.
 Text Utf8ToWide(std::string_view bytes);
 
+// The code point whose UTF-8 starts at bytes[at], and how many bytes it takes; 0 when the byte
+// there starts no well-formed sequence (a stray continuation byte, an overlong form, a surrogate,
+// a sequence cut short, past U+10FFFF).
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& codePoint);
+
 }  // namespace zintra

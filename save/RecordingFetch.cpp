@@ -116,7 +116,8 @@ bool RecordingFetch::OpenPart() {
                 return false;
             case NameInUse::kFile:
                 // A file from another address is not this recording, whatever its name.
-                taken = !use.origin.empty() && use.origin != target_.origin;
+                taken = !use.origin.empty() && use.origin != target_.origin &&
+                        !(target_.replace && target_.replaceAny);
                 [[fallthrough]];
             case NameInUse::kLink:
                 if (!taken && !target_.replace) {
@@ -311,6 +312,7 @@ void RecordingFetch::Finish(FetchState state) {
     deadline_.Stop();
     soon_.Stop();
     part_.Close();
+    folder_.reset();
     // The connections and the thread behind them go as soon as they are no longer needed (a
     // batch keeps its finished transfers until the end), but not from inside their own calls.
     retired_ = std::move(client_);

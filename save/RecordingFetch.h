@@ -26,6 +26,9 @@ struct RecordingTarget {
     std::string folder;    // as given (bytes); "." for the working directory
     std::string fileName;  // a safe name, inside folder
     bool replace = false;  // a file of that name from the same address is replaced, in one step
+    // With replace: the file of that name is replaced whichever address it came from (the user
+    // was asked about that very file), rather than passed over for another name.
+    bool replaceAny = false;
     // Another name, for when the one it has belongs to a file from another address; none given:
     // the numbered names in turn.
     std::function<std::string()> anotherName = nullptr;

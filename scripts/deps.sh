@@ -9,8 +9,9 @@
 #                          its tests
 set -euo pipefail
 
+# unicode-data: the build makes the terminal's table of wide characters from it.
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libxcb1-dev libpng-dev fonts-nanum xdg-utils qt6-wayland)
+          libxcb1-dev libpng-dev fonts-nanum xdg-utils qt6-wayland unicode-data)
 test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev
            xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux
            qt6-svg-dev
@@ -24,7 +25,7 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
 # The Windows program, cross-built with mingw-w64 and tested under Wine; its installer (nsis has
 # the 64-bit stubs) and its zip (python3).
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-              wine wine64 util-linux nsis python3)
+              wine wine64 util-linux nsis python3 unicode-data)
 
 bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
 

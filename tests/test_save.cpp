@@ -1102,5 +1102,109 @@ TEST_F(Save, PrintFromStandardInput) {
     ExpectFiles({});
 }
 
+// ---- The command line's own side: descriptors over a long batch, and address lists as editors
+// save them.
+
+// A long batch, run again, holds only a few descriptors at any time, whatever its length: each
+// transfer lets go of its folder and its file as it ends. 1,500 addresses, most of them saved
+// before and some new, with no more than 64 descriptors allowed the program.
+TEST_F(Save, ALongBatchHoldsOnlyAFewDescriptors) {
+    if (TheSubject().windows) {
+        GTEST_SKIP() << "a limit on descriptors is the Linux program's";
+    }
+    constexpr int kAddresses = 1500;
+    constexpr int kNewEvery = 25;  // one address in so many is not saved yet
+    server_->SetRules({{QStringLiteral("/vr/many/"), Rule(1000)}});
+    ASSERT_TRUE(QDir().mkpath(out_));
+    const QByteArray media = "http://127.0.0.1:" + QByteArray::number(TheSubject().port) + "/vr";
+    const QByteArray pattern = testing::PatternBytes(0, 1000);
+    QByteArray input;
+    std::vector<SavedFile> files;
+    for (int i = 0; i < kAddresses; ++i) {
+        const QString name = QStringLiteral("%1.mp3").arg(i);
+        input += Address(QStringLiteral("%2Fmany%2F") + name).toUtf8() + '\n';
+        files.push_back({name, 1000});
+        if (i % kNewEvery != 0) {
+            // Saved by an earlier run: the recording, and where it came from.
+            const QString path = QDir(out_).filePath(name);
+            WriteFile(path, pattern);
+            SetAttribute(path, "user.xdg.origin.url", media + "/many/" + name.toUtf8());
+        }
+    }
+    QProcess process;
+    process.setProgram(TheSubject().program);
+    process.setArguments(
+        SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-")})
+            .replaceInStrings(QStringLiteral("@OUT@"), out_));
+    process.setWorkingDirectory(work_);
+    process.setProcessEnvironment(Environment());
+    process.setChildProcessModifier([] {
+        const struct rlimit limit { 64, 64 };
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    process.start();
+    process.write(input);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000)) << "the program did not end";
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 0) << err.right(2000).toStdString();
+    const int fresh = (kAddresses + kNewEvery - 1) / kNewEvery;
+    EXPECT_TRUE(err.endsWith(QStringLiteral("zintra: 저장 %1, 건너뜀 %2, 실패 0\n")
+                                 .arg(fresh)
+                                 .arg(kAddresses - fresh)
+                                 .toUtf8()))
+        << err.right(2000).toStdString();
+    EXPECT_FALSE(err.contains("Too many open files")) << err.right(2000).toStdString();
+    EXPECT_EQ(server_->Requests().size(), fresh);
+    ExpectFiles(files);
+}
+
+// A list saved by Notepad or PowerShell, with a byte order mark: UTF-8, or UTF-16 in either byte
+// order, is read as the text it is by --save - and --print - alike.
+TEST_F(Save, AddressListsWithAByteOrderMark) {
+    server_->SetRules({{QStringLiteral("/vr/bom/"), Rule(1000)}});
+    const QString list = Address(QStringLiteral("%2Fbom%2F가.mp3")) +
+                         QStringLiteral("\r\n# 주석\r\n") +
+                         Address(QStringLiteral("%2Fbom%2F2.mp3")) + QStringLiteral("\r\n");
+    const auto utf16 = [&list](bool little) {
+        QByteArray bytes = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : list) {
+            const char low = static_cast<char>(c.unicode() & 0xFF);
+            const char high = static_cast<char>(c.unicode() >> 8);
+            bytes += little ? QByteArray{&low, 1} + QByteArray{&high, 1}
+                            : QByteArray{&high, 1} + QByteArray{&low, 1};
+        }
+        return bytes;
+    };
+    // What the same list gives as plain UTF-8.
+    const Outcome plain = Run({QStringLiteral("--print"), QStringLiteral("-")}, list.toUtf8());
+    ASSERT_EQ(plain.status, 0) << plain.err.toStdString();
+    ASSERT_EQ(plain.out.count('\n'), 2) << plain.out.toStdString();
+    struct Case {
+        const char* name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + list.toUtf8()},
+        {"UTF-16, little end first", utf16(true)},
+        {"UTF-16, big end first", utf16(false)},
+    };
+    for (const Case& c : cases) {
+        const Outcome printed = Run({QStringLiteral("--print"), QStringLiteral("-")}, c.input);
+        EXPECT_EQ(printed.status, 0) << c.name << printed.err.toStdString();
+        EXPECT_EQ(printed.out, plain.out) << c.name;
+        EXPECT_EQ(printed.err, QByteArray()) << c.name;
+
+        const Outcome saved =
+            Run(SaveArgs({QStringLiteral("--force"), QStringLiteral("-")}), c.input);
+        EXPECT_EQ(saved.status, 0) << c.name << saved.err.toStdString();
+        EXPECT_TRUE(saved.err.contains(QStringLiteral("zintra: 저장 2, 건너뜀 0, 실패 0").toUtf8()))
+            << c.name << saved.err.toStdString();
+        EXPECT_TRUE(saved.err.contains(QStringLiteral("표준 입력 3번째 줄: ").toUtf8()))
+            << c.name << saved.err.toStdString();
+    }
+    ExpectFiles({{QStringLiteral("가.mp3"), 1000}, {QStringLiteral("2.mp3"), 1000}});
+}
+
 }  // namespace
 }  // namespace zintra

@@ -2,6 +2,8 @@
 // system menu's "녹음 파일 저장(S)..." asks for a folder and saves through a progress window that
 // can cancel, against the tests' own media server. Every box is answered through the modal hook
 // while it is up.
+#include <sys/xattr.h>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -291,6 +293,120 @@ TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
     EXPECT_EQ(QDir(out_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
     EXPECT_TRUE(journal.events.empty());
+}
+
+void Plant(const QString& path, const QByteArray& bytes, const QByteArray& origin) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url",
+                         origin.constData(), static_cast<size_t>(origin.size()), 0),
+              0);
+}
+
+QByteArray Contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The question names a file, and the answer is about that file: "예" replaces it, whichever
+// recording it holds. Every message names the file the transfer wrote, which is another one when
+// a part of another recording holds the name.
+TEST_F(SaveWindow, TheAnswerAndTheMessageAreAboutTheFileWritten) {
+    // Slow enough that the progress window is up before the transfer ends.
+    server_->SetRules({{QStringLiteral("/vr/win/voice7.mp3"),
+                        QJsonObject{{QStringLiteral("size"), 500000},
+                                    {QStringLiteral("steps"), QJsonArray{"slow:1000000"}}}}});
+    const QByteArray other = "http://elsewhere.example/vr/other/voice7.mp3";
+    struct Case {
+        const char* name;
+        QString planted;        // a file of another recording, under this name
+        QStringList questions;  // asked, each answered "예"
+        QString written;        // the recording's file afterwards
+        QStringList files;      // in the folder afterwards
+    };
+    const Case cases[] = {
+        {"another recording's file is replaced when the user says so",
+         QStringLiteral("voice7.mp3"),
+         {QStringLiteral("같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: ") + out_ +
+          QStringLiteral("/voice7.mp3")},
+         QStringLiteral("voice7.mp3"),
+         {QStringLiteral("voice7.mp3")}},
+        {"another recording's part keeps its name, and the message names the file written",
+         QStringLiteral("voice7.mp3.part"),
+         {},
+         QStringLiteral("voice7 (2).mp3"),
+         {QStringLiteral("voice7 (2).mp3"), QStringLiteral("voice7.mp3.part")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out_));
+        const QString planted = QDir(out_).filePath(c.planted);
+        Plant(planted, "another recording", other);
+        Q(dlg.AddressBox())->setText(kGood);
+        QStringList questions;
+        QString done;
+        ModalWatcher watcher = Watch([&](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                if (box->button(QMessageBox::Yes) != nullptr) {
+                    questions << box->text();
+                    box->button(QMessageBox::Yes)->click();
+                    return;
+                }
+                done = box->text();
+            }
+            UntilTheTransferEnds(d);
+        });
+        ChooseSaveFromTheMenu();
+        EXPECT_EQ(Kinds(watcher),
+                  (QStringList{QStringLiteral("QMenu"), QStringLiteral("QFileDialog")} +
+                   QStringList(c.questions.size(), QStringLiteral("QMessageBox")) +
+                   QStringList{QStringLiteral("QProgressDialog"), QStringLiteral("QMessageBox")}))
+            << c.name;
+        EXPECT_EQ(questions, c.questions) << c.name;
+        EXPECT_EQ(done, QStringLiteral("녹음 파일을 저장했습니다.\n파일: ") +
+                            QDir(out_).filePath(c.written))
+            << c.name;
+        EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(c.written), 500000)) << c.name;
+        QStringList files = QDir(out_).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        EXPECT_EQ(files, c.files) << c.name;
+        if (c.planted != c.written) {
+            EXPECT_EQ(Contents(planted), "another recording") << c.name;
+        }
+    }
+}
+
+// What the server sent reaches the message box escaped as the command line and the Download
+// messages escape it: no escape sequence, bell or mark that turns the line around.
+TEST_F(SaveWindow, TextsFromTheServerAreEscaped) {
+    // U+202E in UTF-8, sent as bytes in the header
+    const QString location = QStringLiteral(
+        "redirect:ftp://x/Not\u001b[2J\u001b]0;title\u0007Found \u00e2\u0080\u00aeevil");
+    server_->SetRules({{QStringLiteral("/vr/win/voice7.mp3"),
+                        QJsonObject{{QStringLiteral("steps"), QJsonArray{location}}}}});
+    Q(dlg.AddressBox())->setText(kGood);
+    QString message;
+    ModalWatcher watcher = Watch([&](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d)) {
+            message = box->text();
+        }
+        UntilTheTransferEnds(d);
+    });
+    ChooseSaveFromTheMenu();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("녹음 파일을 저장하지 못했습니다.")))
+        << message.toStdString();
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("ftp://x/Not\\x1B[2J\\x1B]0;title\\x07Found \\u202Eevil")))
+        << message.toStdString();
+    for (const QChar c : message) {
+        EXPECT_TRUE(c == u'\n' || (c.unicode() >= 0x20 && c.unicode() != 0x7F && c != u'\u202E'))
+            << "U+" << std::hex << static_cast<unsigned>(c.unicode()) << " in "
+            << message.toStdString();
+    }
+    EXPECT_EQ(message.count(u'\n'), 2) << message.toStdString();
 }
 
 }  // namespace

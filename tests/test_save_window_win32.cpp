@@ -357,5 +357,29 @@ TEST_F(SaveWindow, MessagesForBadAddressesAndFailedTransfers) {
     EXPECT_TRUE(journal_.events.empty());
 }
 
+// What the server sent reaches the message escaped as the command line and the Download messages
+// escape it: no escape sequence, bell or mark that turns the line around.
+TEST_F(SaveWindow, TextsFromTheServerAreEscaped) {
+    // U+202E in UTF-8, sent as bytes in the header
+    SetRules(R"({"/vr/win/voice7.mp3": {"steps": ["redirect:ftp://x/Not\u001b[2J\u001b]0;title)"
+             R"(\u0007Found \u00e2\u0080\u00aeevil"]}})");
+    dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
+    const std::vector<Seen> seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box); });
+    EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "progress", "message"}));
+    ASSERT_FALSE(seen.empty());
+    const std::wstring& message = seen.back().text;
+    EXPECT_EQ(message.rfind(L"녹음 파일을 저장하지 못했습니다.", 0), 0u)
+        << platform::win32::WstringToUtf8(message);
+    EXPECT_NE(message.find(L"ftp://x/Not\\x1B[2J\\x1B]0;title\\x07Found \\u202Eevil"),
+              std::wstring::npos)
+        << platform::win32::WstringToUtf8(message);
+    for (const wchar_t c : message) {
+        EXPECT_TRUE(c == L'\n' || (c >= 0x20 && c != 0x7F && c != 0x202E))
+            << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_EQ(std::count(message.begin(), message.end(), L'\n'), 2)
+        << platform::win32::WstringToUtf8(message);
+}
+
 }  // namespace
 }  // namespace zintra

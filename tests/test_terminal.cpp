@@ -1,11 +1,21 @@
 // What the command line lets reach a terminal, and how it reads its own command line and input:
-// the escaper, the message line, the exit statuses behind --help, the option parser and its
-// values, the address lines of standard input and the program's name.
+// the escaper (the same as the Download messages'), the message line, the exit statuses behind
+// --help, the option parser and its values, the address lines of standard input in the encodings
+// a list is saved in, the columns of the progress lines and the program's name.
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AddressLines.h"
@@ -13,6 +23,12 @@
 #include "app/OptionValues.h"
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
+#include "link/DownloadCommand.h"
+#include "link/EscapeText.h"
+#include "link/Utf8.h"
+#if ZINTRA_HAVE_SAVE
+#include "app/SaveProgress.h"
+#endif
 #include "platform/ConsoleApp.h"
 
 namespace zintra {
@@ -84,6 +100,20 @@ TEST(Terminal, EscapesTextTheSameWay) {
     EXPECT_EQ(EscapeForTerminal(Text(u"a\u001B\u009B\u202E\uAC00")), "a\\x1B\\u009B\\u202E가");
     // An unpaired surrogate cannot reach the terminal either.
     EXPECT_EQ(EscapeForTerminal(Text{u'a', char16_t{0xD800}}), "a\xEF\xBF\xBD");
+}
+
+// One escaper for every message: what the Download messages show of a path or a reason is what
+// the command line's lines show, marks that turn text around included.
+TEST(Terminal, DownloadMessagesEscapeAsTheCommandLineDoes) {
+    const Text outside = u"a\u001B[2J\u0007b\u202Ec\u0085d\u2066\u200Fe";
+    EXPECT_EQ(EscapeForTerminal(outside), "a\\x1B[2J\\x07b\\u202Ec\\u0085d\\u2066\\u200Fe");
+    EXPECT_EQ(WideToUtf8(PageNotOpenedMessage(outside)),
+              "링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: " +
+                  EscapeForTerminal(outside));
+    EXPECT_EQ(WideToUtf8(PageNotWrittenMessage({false, outside, u"why\u202E"})),
+              "링크 페이지를 저장하지 못했습니다.\n경로: " + EscapeForTerminal(outside) +
+                  "\n이유: why\\u202E");
+    EXPECT_EQ(EscapeText(outside), Utf8ToWide(EscapeForTerminal(outside)));
 }
 
 TEST(Terminal, PrintedAddressLineEncodesWhatATerminalWouldObey) {
@@ -349,6 +379,140 @@ TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
     std::fclose(longLines);
     EXPECT_EQ(LinePlace(12), u"표준 입력 12번째 줄: ");
 }
+
+namespace {
+
+std::string Utf16Bytes(std::u16string_view text, bool littleEndian) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+std::vector<std::pair<int, Text>> LinesOf(std::FILE* stream) {
+    std::vector<std::pair<int, Text>> lines;
+    for (AddressLine& line : ReadAddressLines(stream)) {
+        lines.emplace_back(line.number, std::move(line.text));
+    }
+    return lines;
+}
+
+// The bytes written to a pipe one at a time from another thread, so that a mark or a character
+// may reach the reader in pieces.
+std::vector<std::pair<int, Text>> LinesThroughAPipe(const std::string& bytes) {
+    int ends[2] = {-1, -1};
+#ifdef _WIN32
+    if (::_pipe(ends, 4096, _O_BINARY) != 0) {
+#else
+    if (::pipe(ends) != 0) {
+#endif
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::thread writer([&bytes, end = ends[1]] {
+        for (const char byte : bytes) {
+            if (::write(end, &byte, 1) != 1) {
+                break;
+            }
+        }
+        ::close(end);
+    });
+    std::FILE* stream = ::fdopen(ends[0], "rb");
+    std::vector<std::pair<int, Text>> lines = LinesOf(stream);
+    writer.join();
+    std::fclose(stream);
+    return lines;
+}
+
+}  // namespace
+
+// A list saved with a byte order mark (Notepad's UTF-8, its "Unicode" and PowerShell's
+// redirections in either byte order) is read as the text it is, whether it comes from a file at
+// once or through a pipe a byte at a time; a mark is one only at the very start.
+TEST(AddressLines, ReadsTheEncodingItsByteOrderMarkNames) {
+    const std::u16string list = u"# 목록\r\nhttp://a/가\r\n\r\nhttp://b/\U0001F3B5\r\nhttp://c";
+    const std::vector<std::pair<int, Text>> listLines = {
+        {2, u"http://a/가"}, {4, u"http://b/\U0001F3B5"}, {5, u"http://c"}};
+    const std::string listUtf8 =
+        "# \xEB\xAA\xA9\xEB\xA1\x9D\r\nhttp://a/\xEA\xB0\x80\r\n\r\n"
+        "http://b/\xF0\x9F\x8E\xB5\r\nhttp://c";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::pair<int, Text>> lines;
+    };
+    const Case cases[] = {
+        {"Utf8WithoutAMark", listUtf8, listLines},
+        {"Utf8WithAMark", "\xEF\xBB\xBF" + listUtf8, listLines},
+        {"Utf16LittleEndian", "\xFF\xFE" + Utf16Bytes(list, true), listLines},
+        {"Utf16BigEndian", "\xFE\xFF" + Utf16Bytes(list, false), listLines},
+        {"MarkThenAnAddressOnTheFirstLine", "\xEF\xBB\xBFhttp://x\n", {{1, u"http://x"}}},
+        {"Utf16LineEndsAndNothingAfter",
+         "\xFF\xFE" + Utf16Bytes(u"http://x\n\n", true),
+         {{1, u"http://x"}}},
+        {"OnlyAMark", "\xFE\xFF", {}},
+        // A half surrogate, and half a character at the end, are not text.
+        {"Utf16ThatIsNotWellFormed",
+         "\xFF\xFE" + Utf16Bytes(u"a", true) + std::string("\x00\xD8", 2) +
+             Utf16Bytes(u"\nb", true) + "c",
+         {{1, u"a\uFFFD"}, {2, u"b\uFFFD"}}},
+        {"MarkLaterIsPartOfTheLine", "x\n\xEF\xBB\xBFy", {{1, u"x"}, {2, u"\uFEFFy"}}},
+        {"MarkCutShortAtTheEnd", "\xEF\xBB", {{1, u"\uFFFD\uFFFD"}}},
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(c.bytes.data(), 1, c.bytes.size(), file), c.bytes.size());
+        std::rewind(file);
+        EXPECT_EQ(LinesOf(file), c.lines) << c.name;
+        std::fclose(file);
+        EXPECT_EQ(LinesThroughAPipe(c.bytes), c.lines) << c.name << ", through a pipe";
+    }
+}
+
+#if ZINTRA_HAVE_SAVE
+namespace {
+
+std::string Utf8Of(char32_t c) {
+    const Text text = c < 0x10000 ? Text(1, static_cast<char16_t>(c))
+                                  : Text{static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+                                         static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+    return WideToUtf8(text);
+}
+
+}  // namespace
+
+// A progress line must fit on one row of the terminal: the columns of each character are the
+// Unicode data's (East Asian Width, and emoji shown as pictures), across every script and block.
+TEST(SaveProgress, ColumnsOfACharacterComeFromTheUnicodeData) {
+    struct Case {
+        char32_t c;
+        int columns;
+    };
+    const Case cases[] = {
+        {U'a', 1},    {0x00E9, 1},  {0x0416, 1},  {0x2026, 1},   // Latin, Cyrillic, …
+        {0xAC00, 2},  {0xD7A3, 2},  {0x1100, 2},  {0x3042, 2},   // Hangul, kana
+        {0x4E00, 2},  {0x3000, 2},  {0xFF01, 2},  {0xFF61, 1},   // ideographs, fullwidth
+        {0x20000, 2}, {0x1F680, 2}, {0x1F3B5, 2}, {0x1FA70, 2},  // emoji
+        {0x1F92F, 2}, {0x2614, 2},  {0x231A, 2},  {0x26A1, 2},
+        {0x2705, 2},  {0x1F004, 2}, {0x2600, 1},  {0x2764, 1},  // text by default
+        {0x1F321, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DisplayWidth(Utf8Of(c.c)), c.columns) << std::hex << "U+" << std::uint32_t{c.c};
+    }
+    // Forty rockets fit a 20-column room as nine and the mark of the cut, not nineteen.
+    std::string rockets;
+    for (int i = 0; i < 40; ++i) {
+        rockets += Utf8Of(0x1F680);
+    }
+    EXPECT_EQ(FitToWidth(rockets, 20), rockets.substr(0, 9 * 4) + "\u2026");
+    EXPECT_EQ(DisplayWidth(FitToWidth(rockets + "  50%", 59)), 59);
+}
+#endif
 
 TEST(ConsoleApp, NamesTheProgramAfterItsExecutable) {
     struct Case {

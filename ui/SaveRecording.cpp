@@ -5,6 +5,7 @@
 
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
+#include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
 #include "platform/FilePath.h"
@@ -86,7 +87,8 @@ CString StartFolder() {
 // transfer must not be called back into while it is handling its data.
 void ShowProgress(platform::CProgressDlg& progress, const RecordingFetch& fetch,
                   const CString& note) {
-    CString text = u"녹음 파일을 받고 있습니다.\n" + FromUtf8(fetch.Target().fileName) + u"\n";
+    CString text =
+        u"녹음 파일을 받고 있습니다.\n" + FromUtf8(EscapeText(fetch.Target().fileName)) + u"\n";
     if (!note.empty()) {
         text += u"다시 시도하는 중: " + note;
     } else if (fetch.Total() > 0) {
@@ -128,7 +130,8 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     if (urlSeam_) {
         target.url = urlSeam_(target.url);
     }
-    const CString path = FromUtf8(target.FinalPath());
+    // A folder's name is the user's, but may hold anything a file system allows.
+    const CString asked = FromUtf8(EscapeText(target.FinalPath()));
     std::error_code error;
     // Anything under the name counts, a dangling link too.
     const std::filesystem::file_type there =
@@ -136,17 +139,20 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     if (there != std::filesystem::file_type::not_found &&
         there != std::filesystem::file_type::none) {
         if (platform::AfxMessageBox(
-                u"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: " + path,
+                u"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: " + asked,
                 platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
             return;
         }
+        // The answer is about that file, from whichever address it came: it is the one replaced,
+        // not passed over for a numbered name.
         target.replace = true;
+        target.replaceAny = true;
     }
 
     platform::CProgressDlg progress(owner_);
     CString note;
     FetchEvents events;
-    events.retrying = [&note](const std::string& reason) { note = FromUtf8(reason); };
+    events.retrying = [&note](const std::string& reason) { note = FromUtf8(EscapeText(reason)); };
     events.progress = [&note] { note.clear(); };
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
@@ -166,6 +172,9 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         fetch.Cancel(true);
         return;
     }
+    // The file the transfer wrote, or would have: another name when a part of another recording
+    // holds the one asked about.
+    const CString path = FromUtf8(EscapeText(fetch.Target().FinalPath()));
     switch (fetch.GetState()) {
         case FetchState::kSaved:
             platform::AfxMessageBox(u"녹음 파일을 저장했습니다.\n파일: " + path,
@@ -177,7 +186,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
             break;
         default:
             platform::AfxMessageBox(u"녹음 파일을 저장하지 못했습니다.\n파일: " + path +
-                                    u"\n이유: " + FromUtf8(fetch.Reason()));
+                                    u"\n이유: " + FromUtf8(EscapeText(fetch.Reason())));
             break;
     }
 }
