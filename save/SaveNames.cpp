@@ -7,7 +7,9 @@
 #include "link/Utf8.h"
 
 #ifdef _WIN32
-#include <windows.h>
+// The system's national-language calls alone, for its table of upper case.
+#include <minwindef.h>
+#include <winnls.h>
 #endif
 
 namespace zintra {
