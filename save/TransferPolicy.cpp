@@ -277,11 +277,10 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
     confirming_ = answer.status == 200 && askingRest_ && answerLength_ < 0 ? received_ : -1;
     askingRest_ = false;
     if (answer.status == 200) {
-        // The whole recording, whatever was asked: what is held goes, since nothing says it is of
-        // the same version, nor that it was whole.
         freed = received_;
-        // The whole recording from its first byte: a server that takes no ranges, or a
-        // recording that changed since the bytes on disk came.
+        // The whole recording from its first byte, whatever was asked (a server that takes no
+        // ranges, or a recording that changed since the bytes on disk came): what is held goes,
+        // since nothing says it is of the same version, nor that it was whole.
         step.truncate = received_ > 0;
         const bool same = validator == validator_;
         received_ = 0;
