@@ -82,8 +82,8 @@ public:
             const std::string ownName = job->target.fileName;
             const std::string origin = job->target.origin;
             job->target.fileName = names_.Reserve(origin, ownName);
-            job->target.anotherName = [this, origin, ownName] {
-                return names_.Another(origin, ownName);
+            job->target.anotherName = [this, origin, ownName, saving = job.get()] {
+                return names_.Another(origin, ownName, saving->fetch->Target().fileName);
             };
             job->queueName = job->target.fileName;
             queue_.Add(jobs_.size(), job->queueName);

@@ -1,6 +1,16 @@
 #include "save/SaveNames.h"
 
+#include <cstdint>
+#include <cwctype>
+
 #include "link/SafeFileName.h"
+#include "link/Utf8.h"
+
+#ifdef _WIN32
+// The system's national-language calls alone, for its table of upper case.
+#include <minwindef.h>
+#include <winnls.h>
+#endif
 
 namespace zintra {
 
@@ -16,7 +26,42 @@ bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Letters in upper case, one UTF-16 unit for one, as the file system compares names: ordinal,
+// with no regard to language.
+Text Upper(Text text) {
+#ifdef _WIN32
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    if (!text.empty()) {
+        auto* units = reinterpret_cast<wchar_t*>(text.data());
+        const int size = static_cast<int>(text.size());
+        if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, units, size, units, size, nullptr,
+                          nullptr, 0) == size) {
+            return text;
+        }
+    }
+#endif
+    for (char16_t& unit : text) {
+        if (unit >= u'a' && unit <= u'z') {
+            unit = static_cast<char16_t>(unit - u'a' + u'A');
+        } else if (unit >= 0x80 && (unit < 0xD800 || unit > 0xDFFF)) {
+            const auto upper =
+                static_cast<std::uint32_t>(std::towupper(static_cast<std::wint_t>(unit)));
+            if (upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF)) {
+                unit = static_cast<char16_t>(upper);
+            }
+        }
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string NameKey(const std::string& name, NameCase nameCase) {
+    if (nameCase == NameCase::kExact) {
+        return name;
+    }
+    return WideToUtf8(Upper(Utf8ToWide(name)));
+}
 
 std::string NumberedName(const std::string& name, int number) {
     if (number <= 1) {
@@ -38,10 +83,14 @@ std::string NumberedName(const std::string& name, int number) {
 }
 
 std::string NameBook::Free(const std::string& origin, const std::string& name) {
-    int& next = next_.try_emplace(name, 1).first->second;
+    int& next = next_.try_emplace(NameKey(name, case_), 1).first->second;
     for (;; ++next) {
         const std::string candidate = NumberedName(name, next);
-        const auto [it, inserted] = owners_.try_emplace(candidate, origin);
+        const std::string key = NameKey(candidate, case_);
+        if (foreign_.contains(key)) {
+            continue;
+        }
+        const auto [it, inserted] = owners_.try_emplace(key, origin);
         if (inserted) {
             ++next;
             return candidate;
@@ -59,10 +108,23 @@ std::string NameBook::Reserve(const std::string& origin, const std::string& name
     return chosen;
 }
 
-std::string NameBook::Another(const std::string& origin, const std::string& name) {
+std::string NameBook::Another(const std::string& origin, const std::string& name,
+                              const std::string& taken) {
+    const std::string takenKey = NameKey(taken, case_);
+    foreign_.insert(takenKey);
+    const std::string key = origin + '\0' + name;
+    if (const auto it = given_.find(key);
+        it != given_.end() && !foreign_.contains(NameKey(it->second, case_))) {
+        // One number for one address: a second transfer of it goes where the first one went.
+        return it->second;
+    }
     std::string chosen = Free(origin, name);
-    given_[origin + '\0' + name] = chosen;
+    given_[key] = chosen;
     return chosen;
+}
+
+std::string NameBook::Another(const std::string& origin, const std::string& name) {
+    return Another(origin, name, Reserve(origin, name));
 }
 
 }  // namespace zintra

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zintra {
 
@@ -12,21 +13,44 @@ namespace zintra {
 // shortening the part before the extension.
 std::string NumberedName(const std::string& name, int number);
 
+// How the folder's file system tells names apart: byte for byte, or with letters of either case
+// taken as one (Windows: "Voice.mp3" and "voice.mp3" are one file there).
+enum class NameCase { kExact, kFolded };
+#ifdef _WIN32
+inline constexpr NameCase kSystemNameCase = NameCase::kFolded;
+#else
+inline constexpr NameCase kSystemNameCase = NameCase::kExact;
+#endif
+
+// What two names that are one file have in common: the name itself, or folded, its letters in
+// upper case as the system's own table has them (as NTFS compares names; elsewhere, what
+// towupper gives, ASCII at least).
+std::string NameKey(const std::string& name, NameCase nameCase);
+
 class NameBook {
 public:
+    explicit NameBook(NameCase nameCase = kSystemNameCase) : case_(nameCase) {}
+
     // The name for the recording at origin, whose own name is name: that one, unless another
     // address of the batch has it; then the first numbered one that none has.
     std::string Reserve(const std::string& origin, const std::string& name);
-    // Another name for it, when the one it has turned out to belong to a file from another
-    // address: the next numbered one that no address of the batch has.
+    // Another name for it, now that taken, the name it was about to use, turned out to belong to
+    // a file from another address: the name the origin has moved on to already (an earlier
+    // transfer of the same address found the same), or else the next numbered one that no
+    // address of the batch has and none is known to belong to.
+    std::string Another(const std::string& origin, const std::string& name,
+                        const std::string& taken);
+    // The same, for the name the origin has now.
     std::string Another(const std::string& origin, const std::string& name);
 
 private:
     std::string Free(const std::string& origin, const std::string& name);
 
-    std::unordered_map<std::string, std::string> owners_;  // name given -> its origin
+    NameCase case_;
+    std::unordered_map<std::string, std::string> owners_;  // key of a name given -> its origin
     std::unordered_map<std::string, std::string> given_;   // origin and own name -> name given
-    std::unordered_map<std::string, int> next_;            // own name -> the number to try next
+    std::unordered_map<std::string, int> next_;            // key of own name -> the number to try
+    std::unordered_set<std::string> foreign_;  // keys of names found to hold another recording
 };
 
 }  // namespace zintra

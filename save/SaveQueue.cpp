@@ -4,7 +4,7 @@ namespace zintra {
 
 void SaveQueue::Add(std::size_t job, const std::string& name) {
     ++looked_;
-    const auto [it, first] = behind_.try_emplace(name);
+    const auto [it, first] = behind_.try_emplace(NameKey(name, case_));
     if (first) {
         ready_.push_back(job);
     } else {
@@ -23,7 +23,7 @@ std::optional<std::size_t> SaveQueue::Next() {
 }
 
 void SaveQueue::Finished(const std::string& name) {
-    const auto it = behind_.find(name);
+    const auto it = behind_.find(NameKey(name, case_));
     if (it == behind_.end()) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -100,16 +101,90 @@ std::string Bytes(std::int64_t n) {
     return std::to_string(n) + "바이트";
 }
 
-// The validator for If-Range: a strong ETag, or else the time of the last change.
+// Whether a header's value can go into a request as it is: no line break nor other control byte
+// that would end the header or start another.
+bool Sendable(std::string_view value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+bool IsStrongETag(std::string_view validator) {
+    return !validator.empty() && validator.front() == '"';
+}
+
+bool IsDate(std::string_view validator) {
+    return !validator.empty() && validator.front() != '"' && !validator.starts_with("W/");
+}
+
+std::optional<std::string_view> CleanHeader(const HeaderList& headers, std::string_view name) {
+    const auto value = Header(headers, name);
+    if (!value || value->empty() || !Sendable(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// What tells one version of the recording from another: a strong ETag, or else the time of the
+// last change (both good for If-Range), or else a weak ETag (which says no more than that the
+// bytes may differ: it goes into no request).
 std::string ValidatorOf(const HeaderList& headers) {
-    if (const auto etag = Header(headers, "ETag"); etag && !etag->empty() && etag->front() == '"') {
+    const auto etag = CleanHeader(headers, "ETag");
+    if (etag && IsStrongETag(*etag)) {
         return std::string(*etag);
     }
-    if (const auto modified = Header(headers, "Last-Modified")) {
+    if (const auto modified = CleanHeader(headers, "Last-Modified")) {
         return std::string(*modified);
     }
-    return {};
+    return etag ? std::string(*etag) : std::string();
 }
+
+enum class Version { kSame, kChanged, kUnknown };
+
+// Whether a piece of the recording comes from the version whose validator is kept: the same
+// strong ETag, or the same time of the last change, prove it. Without a validator on either side
+// nothing tells versions apart, and the lengths alone are checked; a validator on one side only,
+// or a weak one, proves nothing.
+Version VersionOf(const std::string& kept, const HeaderList& headers) {
+    const auto etag = CleanHeader(headers, "ETag");
+    const auto modified = CleanHeader(headers, "Last-Modified");
+    if (kept.empty()) {
+        return !etag && !modified ? Version::kSame : Version::kUnknown;
+    }
+    if (IsStrongETag(kept)) {
+        if (etag && IsStrongETag(*etag)) {
+            return *etag == kept ? Version::kSame : Version::kChanged;
+        }
+        return Version::kUnknown;
+    }
+    if (IsDate(kept) && modified) {
+        return *modified == kept ? Version::kSame : Version::kChanged;
+    }
+    return Version::kUnknown;
+}
+
+// Bytes the transfers of this process have been promised by their answers and not yet written:
+// each transfer's free space is what the disk has less what the others will still take.
+class Promised {
+public:
+    static Promised& Process() {
+        static Promised promised;
+        return promised;
+    }
+    std::int64_t Total() {
+        const std::lock_guard lock(mutex_);
+        return total_;
+    }
+    void Add(std::int64_t bytes) {
+        const std::lock_guard lock(mutex_);
+        total_ += bytes;
+    }
+
+private:
+    std::mutex mutex_;
+    std::int64_t total_ = 0;
+};
 
 }  // namespace
 
@@ -128,7 +203,27 @@ TransferPolicy::TransferPolicy(std::string url, TransferLimits limits, KeptPart 
       received_(std::max<std::int64_t>(kept.size, 0)),
       most_(received_),
       total_(kept.total),
-      validator_(std::move(kept.validator)) {}
+      validator_(std::move(kept.validator)) {
+    if (!Sendable(validator_)) {
+        // Kept data that do not parse cleanly are no start to build on: the file is emptied
+        // before the first byte goes in, and nothing of what was kept goes into a request.
+        emptyFirst_ = received_ > 0;
+        received_ = 0;
+        most_ = 0;
+        total_ = -1;
+        validator_.clear();
+        keptChanged_ = true;
+    }
+}
+
+TransferPolicy::~TransferPolicy() {
+    Promise(0);
+}
+
+void TransferPolicy::Promise(std::int64_t bytes) {
+    Promised::Process().Add(bytes - promised_);
+    promised_ = bytes;
+}
 
 TransferRequest TransferPolicy::NextRequest() {
     TransferRequest request;
@@ -140,8 +235,9 @@ TransferRequest TransferPolicy::NextRequest() {
     askedFrom_ = received_;
     if (received_ > 0) {
         request.headers.emplace_back("Range", "bytes=" + std::to_string(received_) + "-");
-        // Should the recording have changed since, the server sends it whole.
-        if (!validator_.empty()) {
+        // Should the recording have changed since, the server sends it whole. A weak ETag is no
+        // validator for a range, and a value that would break the header is never sent.
+        if ((IsStrongETag(validator_) || IsDate(validator_)) && Sendable(validator_)) {
             request.headers.emplace_back("If-Range", validator_);
         }
     }
@@ -156,6 +252,7 @@ TransferStep TransferPolicy::OnAnswer(const TransferAnswer& answer, std::int64_t
         return {};  // an interim answer: the real one follows
     }
     answerBytes_ = 0;
+    Promise(0);
     const auto length = Header(answer.headers, "Content-Length");
     answerLength_ = length ? Count(*length) : -1;
     if (answer.status == 200 || answer.status == 206) {
@@ -175,24 +272,15 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
     step.kind = StepKind::kWrite;
     const std::string validator = ValidatorOf(answer.headers);
     std::int64_t freed = 0;  // what emptying the file gives back
-    if (answer.status == 200 && askingRest_ && received_ > 0 &&
-        (answerLength_ < 0 || answerLength_ == received_) &&
-        (validator.empty() || validator == validator_)) {
-        // A server that takes no ranges sends the whole again: of the same length, what is held
-        // is all of it; of no stated length, this answer can tell no more than the last one did.
-        askingRest_ = false;
-        total_ = received_;
-        pending_ = {};
-        pending_.kind = StepKind::kComplete;
-        phase_ = Phase::kDiscarding;
-        step.kind = StepKind::kDiscard;
-        return step;
-    }
+    // Asked for what follows a body whose length nobody gave, a server that sends the whole
+    // again without a length gives one more body to hold against that one.
+    confirming_ = answer.status == 200 && askingRest_ && answerLength_ < 0 ? received_ : -1;
     askingRest_ = false;
     if (answer.status == 200) {
         freed = received_;
-        // The whole recording from its first byte: a server that takes no ranges, or a
-        // recording that changed since the bytes on disk came.
+        // The whole recording from its first byte, whatever was asked (a server that takes no
+        // ranges, or a recording that changed since the bytes on disk came): what is held goes,
+        // since nothing says it is of the same version, nor that it was whole.
         step.truncate = received_ > 0;
         const bool same = validator == validator_;
         received_ = 0;
@@ -211,9 +299,15 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
         if (!range || range->first != askedFrom_) {
             return Retry("서버가 요청과 다른 부분을 보냈습니다", true);
         }
-        if (!validator_.empty() && validator_.front() == '"' && !validator.empty() &&
-            validator.front() == '"' && validator != validator_) {
-            return Retry("서버의 녹음 파일이 그 사이에 바뀌었습니다", true);
+        // Two versions are never joined: a piece that is not proven to be of the version held
+        // starts the recording again from its first byte (a server may ignore If-Range).
+        switch (VersionOf(validator_, answer.headers)) {
+            case Version::kSame:
+                break;
+            case Version::kChanged:
+                return Retry("서버의 녹음 파일이 그 사이에 바뀌었습니다", true);
+            case Version::kUnknown:
+                return Retry("서버의 녹음 파일이 그 사이에 바뀌지 않았는지 알 수 없습니다", true);
         }
         if (total_ >= 0 && range->total >= 0 && range->total != total_) {
             return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(total_) + ", 그 뒤 " +
@@ -229,10 +323,6 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
             total_ = range->total;
             keptChanged_ = true;
         }
-        if (validator_.empty() && !validator.empty()) {
-            validator_ = validator;
-            keptChanged_ = true;
-        }
     }
     // What the answer says is coming, as far as it says.
     const std::int64_t coming =
@@ -243,9 +333,23 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
                         FormatBytes(limits_.maxSize) + ")",
                     true);
     }
-    if (coming >= 0 && freeSpace >= 0 && coming > freeSpace + freed) {
-        return Fail("디스크가 가득 찼습니다: 남은 " + FormatBytes(coming) + "를 받을 자리가 " +
-                    FormatBytes(freeSpace + freed) + "밖에 없습니다");
+    // What the other transfers under way were promised is theirs, though not on the disk yet.
+    const std::int64_t others = Promised::Process().Total();
+    if (coming >= 0 && freeSpace >= 0 && coming > freeSpace + freed - others) {
+        std::string reason =
+            "디스크가 가득 찼습니다: 남은 " + FormatBytes(coming) + "를 받을 자리가 " +
+            FormatBytes(std::max<std::int64_t>(freeSpace + freed - others, 0)) + "밖에 없습니다";
+        if (others > 0) {
+            reason += "(함께 받고 있는 파일들이 " + FormatBytes(others) + "를 더 받습니다)";
+        }
+        return Fail(reason, emptyFirst_);
+    }
+    if (coming >= 0) {
+        Promise(coming);
+    }
+    if (emptyFirst_) {
+        step.truncate = true;
+        emptyFirst_ = false;
     }
     phase_ = Phase::kWriting;
     return step;
@@ -317,6 +421,7 @@ TransferStep TransferPolicy::OnBody(std::int64_t size) {
         received_ -= size;  // not written
         return Retry("받은 길이가 서버가 알린 길이보다 깁니다(" + Bytes(total_) + ")", true);
     }
+    Promise(std::max<std::int64_t>(promised_ - size, 0));
     TransferStep step;
     step.kind = StepKind::kWrite;
     return step;
@@ -380,6 +485,24 @@ TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
         // short as whole): the server, asked for what follows, says which.
         if (answerBytes_ == 0) {
             return Retry("서버가 빈 부분을 보냈습니다", false);
+        }
+        const std::int64_t before = std::exchange(confirming_, -1);
+        if (before == received_) {
+            // Sent whole twice, ended both times at the same byte: that is where it ends.
+            total_ = received_;
+            keptChanged_ = true;
+            return Done(step);
+        }
+        if (before >= 0) {
+            // Sent whole again, and of another length: the longest is what counts, and one that
+            // brings nothing longer is a failed try.
+            if (received_ <= most_) {
+                return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(before) + ", 그 뒤 " +
+                                 Bytes(received_) + ")",
+                             false);
+            }
+            most_ = received_;
+            failures_ = 0;
         }
         askingRest_ = true;
         step.kind = StepKind::kAskRest;
@@ -446,6 +569,7 @@ TransferStep TransferPolicy::Fail(const std::string& reason, bool removePart) {
 }
 
 TransferStep TransferPolicy::Done(TransferStep step) {
+    Promise(0);
     if (step.kind == StepKind::kRedirect) {
         current_ = step.url;
     }

@@ -88,11 +88,15 @@ struct TransferStep {
 class TransferPolicy {
 public:
     TransferPolicy(std::string url, TransferLimits limits, KeptPart kept = {});
+    ~TransferPolicy();
+    TransferPolicy(const TransferPolicy&) = delete;
+    TransferPolicy& operator=(const TransferPolicy&) = delete;
 
     // The request of the next attempt, or of the redirect just decided.
     TransferRequest NextRequest();
     // The status and headers of an answer; freeSpace is what the disk of the part file can still
-    // take (-1 when unknown).
+    // take (-1 when unknown), of which what the answers of the other transfers of this process
+    // announced and they have not written yet is theirs.
     TransferStep OnAnswer(const TransferAnswer& answer, std::int64_t freeSpace = -1);
     // size bytes of the body arrived.
     TransferStep OnBody(std::int64_t size);
@@ -117,6 +121,8 @@ private:
     TransferStep Fail(const std::string& reason, bool removePart = false);
     TransferStep Done(TransferStep step);
     std::string Held() const;
+    // What this transfer's answer announced and is not written yet, counted for the process.
+    void Promise(std::int64_t bytes);
 
     std::string url_;
     std::string current_;
@@ -136,6 +142,9 @@ private:
     TransferStep pending_;            // the decision on an answer whose body is dropped
     std::string contradiction_;       // why the transfer last started from zero
     bool askingRest_ = false;         // the request under way asks whether anything follows
+    std::int64_t confirming_ = -1;    // the length of the body this one is held against; -1: none
+    bool emptyFirst_ = false;         // the part file holds bytes that are no start to build on
+    std::int64_t promised_ = 0;
 };
 
 // "서버가 HTTP 404 Not Found(으)로 답했습니다"

@@ -571,6 +571,184 @@ TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
 INSTANTIATE_TEST_SUITE_P(Cases, SaveTransfer, ::testing::ValuesIn(kTransfers),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// ---- What a transfer trusts of the server's answers, how names are given, and the disk shared
+// by transfers at once: never a file saved as whole that is not the recording, whole, of one
+// version.
+
+QJsonObject Versions(const QJsonArray& versions, const QStringList& steps) {
+    return {{QStringLiteral("size"), kSize},
+            {QStringLiteral("versions"), versions},
+            {QStringLiteral("if_range"), QStringLiteral("ignore")},
+            {QStringLiteral("steps"), QJsonArray::fromStringList(steps)}};
+}
+
+const QByteArray kOtherVersion(kSize, 'B');  // "fill": 66
+
+const TransferCase kPolicyTransfers[] = {
+    // The body ends cleanly at half with no length; asked for what follows, the server sends
+    // the whole again, without a length: that is the recording, held against one more.
+    {.name = "LengthlessHalfThenWholeAgainIsSavedWhole",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"close:half", "close"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     // Qt may send a request once more by itself when a connection closes after a body.
+     .someRange = QStringLiteral("bytes=150000-")},
+    // The server ignores If-Range and sends a piece of another version: never joined.
+    {.name = "PieceOfAnotherLastModifiedIsNeverJoined",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                Versions(
+                    {QJsonObject{{"last_modified", "Tue, 01 Jul 2025 10:00:00 GMT"}},
+                     QJsonObject{{"last_modified", "Wed, 02 Jul 2025 10:00:00 GMT"}, {"fill", 66}}},
+                    {"drop:half@0", "ok@1"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), -1, kOtherVersion}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
+    {.name = "PieceWithoutTheETagIsNeverJoined",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                Versions({QJsonObject{{"etag", "\"v1\""}}, QJsonObject{{"fill", 66}}},
+                         {"drop:half@0", "ok@1"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), -1, kOtherVersion}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
+    {.name = "PieceUnderAWeakETagIsNeverJoined",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                Versions({QJsonObject{{"etag", "W/\"v1\""}},
+                          QJsonObject{{"etag", "W/\"v1\""}, {"fill", 66}}},
+                         {"drop:half@0", "ok@1"})}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), -1, kOtherVersion}},
+     .someRange = QStringLiteral(R"(bytes=[1-9]\d*-)")},
+};
+
+INSTANTIATE_TEST_SUITE_P(PolicyCases, SaveTransfer, ::testing::ValuesIn(kPolicyTransfers),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A validator kept with a part that would break the request's headers is never sent: no request
+// carries what it would have added, and what is saved is the recording, whole.
+TEST_F(Save, KeptValidatorWithALineBreakIsNeverSent) {
+    if (TheSubject().windows) {
+        GTEST_SKIP() << "the Windows build keeps its data elsewhere (test_part_file_win32)";
+    }
+    server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"),
+                        QJsonObject{{QStringLiteral("size"), kSize},
+                                    {QStringLiteral("etag"), QStringLiteral("\"v1\"")}}}});
+    const QString part = out_ + "/voice7.mp3.part";
+    WriteFile(part, testing::PatternBytes(0, 100000));
+    SetAttribute(part, "user.zintra.validator", "\"v1\"\r\nX-Injected: yes");
+    const Outcome outcome = Run(SaveArgs({kGood}));
+    ASSERT_FALSE(server_->Requests().isEmpty());
+    for (const QJsonObject& request : server_->Requests()) {
+        EXPECT_TRUE(request.value(QStringLiteral("injected")).isNull());
+        const QString ifRange = request.value(QStringLiteral("if_range")).toString();
+        EXPECT_FALSE(ifRange.contains(u'\r') || ifRange.contains(u'\n')) << ifRange.toStdString();
+    }
+    if (outcome.status == 0) {
+        EXPECT_TRUE(HoldsPattern(out_ + "/voice7.mp3", kSize)) << outcome.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out_ + "/voice7.mp3") && outcome.status != 0);
+}
+
+// One address given twice is one recording: when its name belongs to another recording, both
+// go to the one numbered name, fetched once.
+TEST_F(Save, SameAddressTwiceGetsOneNumberedName) {
+    if (TheSubject().windows) {
+        GTEST_SKIP() << "the Windows build keeps where a file came from elsewhere";
+    }
+    server_->SetRules({{QStringLiteral("/vr/a/x.mp3"), Rule(1000)}});
+    const QString a = Address(QStringLiteral("%2Fa%2Fx.mp3"));
+    WriteFile(out_ + "/x.mp3", "other");
+    SetAttribute(out_ + "/x.mp3", "user.xdg.origin.url", "http://elsewhere.example.com/x.mp3");
+    for (const char* jobs : {"1", "2"}) {
+        const Outcome outcome = Run(SaveArgs({QStringLiteral("--jobs"), jobs, a, a}));
+        EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(jobs == std::string("1") ? "저장 1, 건너뜀 1, 실패 0"
+                                                                  : "저장 0, 건너뜀 2, 실패 0"))
+            << outcome.err.toStdString();
+        ExpectFiles({{QStringLiteral("x.mp3"), -1, QByteArray("other")},
+                     {QStringLiteral("x (2).mp3"), 1000}});
+    }
+    EXPECT_EQ(server_->Requests().size(), 1);
+}
+
+// Names that differ in letter case only are one file where the file system says so (Windows):
+// the second address gets a numbered name there, at once or one after the other, and a rerun
+// finds both saved.
+TEST_F(Save, NamesThatDifferInCaseOnly) {
+    server_->SetRules({{QStringLiteral("/vr/A/Voice.mp3"), Rule(1000)},
+                       {QStringLiteral("/vr/B/voice.mp3"), Rule(2000)}});
+    const QString a = Address(QStringLiteral("%2FA%2FVoice.mp3"));
+    const QString b = Address(QStringLiteral("%2FB%2Fvoice.mp3"));
+    const QString second =
+        TheSubject().windows ? QStringLiteral("voice (2).mp3") : QStringLiteral("voice.mp3");
+    for (const char* jobs : {"1", "2"}) {
+        QDir(out_).removeRecursively();
+        const Outcome outcome = Run(SaveArgs({QStringLiteral("--jobs"), jobs, a, b}));
+        EXPECT_EQ(outcome.status, 0) << jobs << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains("저장 2, 건너뜀 0, 실패 0")) << outcome.err.toStdString();
+        ExpectFiles({{QStringLiteral("Voice.mp3"), 1000}, {second, 2000}});
+        const Outcome again = Run(SaveArgs({QStringLiteral("--jobs"), jobs, a, b}));
+        EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();
+    }
+    EXPECT_EQ(server_->Requests().size(), 4);
+}
+
+// Two recordings that fit the disk one at a time but not both: the second is refused at once
+// rather than both filling the disk and failing, and the next run still saves what fits.
+TEST_F(Save, TransfersAtOnceShareTheDisk) {
+    constexpr qint64 kBig = 1500000;
+    server_->SetRules({{QStringLiteral("/vr/disk/a.mp3"), Rule(kBig, {"slow:3000000"})},
+                       {QStringLiteral("/vr/disk/b.mp3"), Rule(kBig, {"slow:3000000"})},
+                       {QStringLiteral("/vr/disk/c.mp3"), Rule(100000)}});
+    ASSERT_TRUE(QDir().mkdir(out_));
+    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
+    if (::geteuid() != 0) {
+        unshare << QStringLiteral("--map-root-user");
+    }
+    // Two runs on one 2 MB file system, then what is on it.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=2m zintra-test \"$1\" || exit 99\n"
+        "exe=$2; shift 2\n"
+        "\"$exe\" \"$@\" \"$A\" \"$B\"; echo \"first $?\" >&2\n"
+        "\"$exe\" --jobs 1 \"$@\" \"$A\" \"$B\" \"$C\"; echo \"second $?\" >&2\n"
+        "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo \"$f $(wc -c < \"$f\")\"; done\n"
+        "exit 0\n");
+    QProcess process;
+    process.setProgram(unshare[0]);
+    process.setArguments(unshare.mid(1) +
+                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                     QStringLiteral("sh"), out_, ZINTRA_LOOPBACK_EXE} +
+                         SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2")})
+                             .replaceInStrings(QStringLiteral("@OUT@"), out_));
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("OUT"), out_);
+    env.insert(QStringLiteral("A"), Address(QStringLiteral("%2Fdisk%2Fa.mp3")));
+    env.insert(QStringLiteral("B"), Address(QStringLiteral("%2Fdisk%2Fb.mp3")));
+    env.insert(QStringLiteral("C"), Address(QStringLiteral("%2Fdisk%2Fc.mp3")));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work_);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitCode() == 99) {
+        GTEST_SKIP() << "no small file system can be mounted here: " << err.toStdString();
+    }
+    EXPECT_TRUE(err.contains("zintra: 저장 1, 건너뜀 0, 실패 1\nfirst 5\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains("zintra: 저장 1, 건너뜀 1, 실패 1\nsecond 5\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
+        << err.toStdString();
+    QList<QByteArray> left = process.readAllStandardOutput().trimmed().split('\n');
+    std::sort(left.begin(), left.end());
+    // Which of the two came first is the network's to say.
+    ASSERT_EQ(left.size(), 2) << err.toStdString();
+    EXPECT_TRUE(left[0] == "a.mp3 1500000" || left[0] == "b.mp3 1500000") << left[0].toStdString();
+    EXPECT_EQ(left[1], "c.mp3 100000");
+    ExpectFiles({});
+}
+
 // Names come from the address the user gave, decoded once and made safe: whatever the address
 // holds, the file lands in the output folder, under a name that is no path and shows no control.
 TEST_F(Save, NamesFromHostileAddressesStayInsideTheFolder) {

@@ -151,12 +151,13 @@ const PolicyCase kCases[] = {
                        ""),
                    {.range = "bytes=100-",
                     .ifRange = "Tue, 01 Jul 2025 10:00:00 GMT",
-                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .answers = {Partial("bytes 100-299/300",
+                                        200, {{"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})},
                     .body = {200}}}},
     {.name = "KeptValidatorIsSentInALaterRun",
      .exchanges = {{.range = "bytes=100-",
                     .ifRange = "\"v1\"",
-                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .answers = {Partial("bytes 100-299/300", 200, {{"ETag", "\"v1\""}})},
                     .body = {200}}},
      .kept = {.size = 100, .validator = "\"v1\"", .total = 300},
      .received = 300},
@@ -442,6 +443,98 @@ const PolicyCase kCases[] = {
                     .redirectTo = "http://media.example.com/vr/x.mp3"}}},
     {.name = "ManyRequestsAreRetriedLater",
      .exchanges = {Retry({.answers = {Status(429, "Too Many Requests")}}, "429")}},
+    // A 200 to a request for a range is the whole recording: what was held goes, and a whole
+    // answer without a length is held against the one before it.
+    {.name = "LengthlessWholeAnswerToTheRestIsWrittenFromZeroAndHeldAgainstAnother",
+     .exchanges =
+         {{.answers = {Ok(-1)}, .body = {150}, .step = StepKind::kAskRest},
+          {.range = "bytes=150-",
+           .answers = {Ok(-1)},
+           .body = {100000, 200},
+           .step = StepKind::kAskRest,
+           .truncate = true},
+          {.range = "bytes=100200-", .answers = {Ok(-1)}, .body = {100000, 200}, .truncate = true}},
+     .received = 100200,
+     .total = 100200},
+    {.name = "LengthlessWholeAnswersThatNeverAgreeAreFailedTries",
+     .exchanges =
+         {{.answers = {Ok(-1)}, .body = {150}, .step = StepKind::kAskRest},
+          {.range = "bytes=150-", .answers = {Ok(-1)}, .body = {300}, .step = StepKind::kAskRest},
+          Retry({.range = "bytes=300-", .answers = {Ok(-1)}, .body = {200}},
+                "서버가 알린 길이가 서로 다릅니다(300바이트, 그 뒤 200바이트)")},
+     .received = 200},
+    // Two versions are never joined: a piece whose validators do not prove it is of the
+    // version held (the server may ignore If-Range) starts the recording again.
+    {.name = "PartialAnswerWithAnotherLastModifiedStartsFromZero",
+     .exchanges =
+         {Retry({.answers = {Ok(300, {{"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})},
+                 .body = {100},
+                 .end = ExchangeEnd::kDropped},
+                ""),
+          Retry({.range = "bytes=100-",
+                 .ifRange = "Tue, 01 Jul 2025 10:00:00 GMT",
+                 .answers = {Partial("bytes 100-299/300", 200,
+                                     {{"Last-Modified", "Wed, 02 Jul 2025 10:00:00 GMT"}})}},
+                "바뀌었습니다", true),
+          {.range = "", .ifRange = "", .answers = {Ok(300)}, .body = {300}}},
+     .received = 300},
+    {.name = "PartialAnswerWithoutTheKeptETagStartsFromZero",
+     .exchanges = {Retry({.ifRange = "\"v1\"", .answers = {Partial("bytes 100-299/300", 200)}},
+                         "바뀌지 않았는지 알 수 없습니다", true),
+                   {.range = "", .ifRange = "", .answers = {Ok(300)}, .body = {300}}},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
+    {.name = "PartialAnswerWithAWeakETagForTheKeptOneStartsFromZero",
+     .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "W/\"v1\""}})}},
+                         "알 수 없습니다", true)},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
+    {.name = "PartialAnswerWithALastModifiedWhenAnETagWasKeptStartsFromZero",
+     .exchanges = {Retry(
+         {.answers = {Partial("bytes 100-299/300", 200,
+                              {{"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})}},
+         "알 수 없습니다", true)},
+     .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
+    {.name = "PartialAnswerWithAValidatorWhenNoneWasKeptStartsFromZero",
+     .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "\"v2\""}})}},
+                         "알 수 없습니다", true)},
+     .kept = {.size = 100, .total = 300}},
+    {.name = "WeakETagAloneGoesIntoNoRequestAndProvesNoPiece",
+     .exchanges = {Retry({.answers = {Ok(300, {{"ETag", "W/\"v1\""}})},
+                          .body = {100},
+                          .end = ExchangeEnd::kDropped},
+                         ""),
+                   Retry({.range = "bytes=100-",
+                          .ifRange = "",
+                          .answers = {Partial("bytes 100-299/300", 200, {{"ETag", "W/\"v1\""}})}},
+                         "알 수 없습니다", true)}},
+    // What was kept goes into a request only as a clean header value; kept data that do not
+    // parse cleanly are no start to build on.
+    {.name = "KeptValidatorWithALineBreakIsNeverSent",
+     .exchanges = {{.range = "",
+                    .ifRange = "",
+                    .answers = {Ok(300, {{"ETag", "\"v1\""}})},
+                    .body = {300},
+                    .truncate = true}},
+     .kept = {.size = 100, .validator = "\"v1\"\r\nX-Injected: yes", .total = 300},
+     .received = 300,
+     .validator = "\"v1\""},
+    {.name = "KeptValidatorWithAControlByteIsNeverSent",
+     .exchanges = {{.range = "",
+                    .ifRange = "",
+                    .answers = {Partial("bytes 0-299/300", 300)},
+                    .body = {300},
+                    .truncate = true}},
+     .kept = {.size = 100, .validator = std::string("\"v1\x7F\""), .total = 300},
+     .received = 300},
+    {.name = "ValidatorWithAControlByteFromTheServerIsNotKept",
+     .exchanges = {Retry({.answers = {Ok(300, {{"ETag", "\"v\x1B[2J\""}})},
+                          .body = {100},
+                          .end = ExchangeEnd::kDropped},
+                         ""),
+                   {.range = "bytes=100-",
+                    .ifRange = "",
+                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .body = {200}}},
+     .validator = ""},
 };
 
 class Policy : public ::testing::TestWithParam<PolicyCase> {};
@@ -544,6 +637,44 @@ TEST(PolicyKept, ChangesAreReportedOnce) {
     EXPECT_EQ(policy.Validator(), "\"v1\"");
 }
 
+// Transfers under way at once share the disk: what the answers of the others announced and
+// they have not written yet is not free for another.
+TEST(PolicySpace, TransfersUnderWayCountAgainstTheFreeSpace) {
+    TransferPolicy first(kUrl, {});
+    first.NextRequest();
+    ASSERT_EQ(first.OnAnswer(Ok(1500), 2000).kind, StepKind::kWrite);
+
+    TransferPolicy second(kUrl, {});
+    second.NextRequest();
+    const TransferStep refused = second.OnAnswer(Ok(1500), 2000);
+    EXPECT_EQ(refused.kind, StepKind::kFail);
+    EXPECT_NE(refused.reason.find("디스크가 가득 찼습니다: 남은 1.5 KB를 받을 자리가 500 B밖에"),
+              std::string::npos)
+        << refused.reason;
+    EXPECT_NE(refused.reason.find("1.5 KB를 더 받습니다"), std::string::npos) << refused.reason;
+
+    // What the first wrote is on the disk now, and no longer promised.
+    ASSERT_EQ(first.OnBody(1000).kind, StepKind::kWrite);
+    TransferPolicy third(kUrl, {});
+    third.NextRequest();
+    EXPECT_EQ(third.OnAnswer(Ok(600), 1000).kind, StepKind::kFail);
+    third.NextRequest();
+    EXPECT_EQ(third.OnAnswer(Ok(500), 1000).kind, StepKind::kWrite);
+    third.OnBody(500);
+    EXPECT_EQ(third.OnEnd(ExchangeEnd::kEnded).kind, StepKind::kComplete);
+
+    // A transfer that ends, however it ends, or goes, gives back what it still had promised.
+    ASSERT_EQ(first.OnEnd(ExchangeEnd::kDropped, "reset").kind, StepKind::kRetry);
+    {
+        TransferPolicy gone(kUrl, {});
+        gone.NextRequest();
+        ASSERT_EQ(gone.OnAnswer(Ok(1500), 2000).kind, StepKind::kWrite);
+    }
+    TransferPolicy fourth(kUrl, {});
+    fourth.NextRequest();
+    EXPECT_EQ(fourth.OnAnswer(Ok(1500), 2000).kind, StepKind::kWrite);
+}
+
 // A batch's names: each address one of its own, the same at every run.
 TEST(SaveNames, EachAddressANameOfItsOwn) {
     NameBook book;
@@ -562,6 +693,74 @@ TEST(SaveNames, EachAddressANameOfItsOwn) {
     NameBook again;
     EXPECT_EQ(again.Reserve("http://m/a/voice7.mp3", "voice7.mp3"), "voice7.mp3");
     EXPECT_EQ(again.Reserve("http://m/b/voice7.mp3", "voice7.mp3"), "voice7 (2).mp3");
+}
+
+// One address is one recording: a second transfer of it, finding the name it was given taken by
+// a file from elsewhere, goes where the first one went; a number is given once per address.
+TEST(SaveNames, OneAddressOneNumber) {
+    NameBook book;
+    const std::string a = "http://m/a/x.mp3";
+    EXPECT_EQ(book.Reserve(a, "x.mp3"), "x.mp3");
+    EXPECT_EQ(book.Another(a, "x.mp3", "x.mp3"), "x (2).mp3");
+    EXPECT_EQ(book.Another(a, "x.mp3", "x.mp3"), "x (2).mp3");
+    // That one held another recording too: the next, and the names found taken are given to
+    // no address.
+    EXPECT_EQ(book.Another(a, "x.mp3", "x (2).mp3"), "x (3).mp3");
+    EXPECT_EQ(book.Another(a, "x.mp3", "x.mp3"), "x (3).mp3");
+    EXPECT_EQ(book.Reserve("http://m/b/x.mp3", "x.mp3"), "x (4).mp3");
+}
+
+// Where the file system takes names that differ in letter case only as one (Windows), the book
+// and the queue do too.
+TEST(SaveNames, NamesThatDifferInCaseOnlyAreOneWhereTheSystemSaysSo) {
+    NameBook folded(NameCase::kFolded);
+    EXPECT_EQ(folded.Reserve("http://m/A/Voice.mp3", "Voice.mp3"), "Voice.mp3");
+    EXPECT_EQ(folded.Reserve("http://m/B/voice.mp3", "voice.mp3"), "voice (2).mp3");
+    EXPECT_EQ(folded.Reserve("http://m/C/VOICE (2).MP3", "VOICE (2).MP3"), "VOICE (2) (2).MP3");
+    EXPECT_EQ(folded.Reserve("http://m/D/voice.MP3", "voice.MP3"), "voice (3).MP3");
+    EXPECT_EQ(folded.Another("http://m/B/voice.mp3", "voice.mp3", "VOICE (2).mp3"),
+              "voice (4).mp3");
+
+    NameBook exact(NameCase::kExact);
+    EXPECT_EQ(exact.Reserve("http://m/A/Voice.mp3", "Voice.mp3"), "Voice.mp3");
+    EXPECT_EQ(exact.Reserve("http://m/B/voice.mp3", "voice.mp3"), "voice.mp3");
+
+    SaveQueue queue(NameCase::kFolded);
+    queue.Add(0, "Voice.mp3");
+    queue.Add(1, "voice.MP3");
+    queue.Add(2, "other.mp3");
+    EXPECT_EQ(queue.Next(), 0u);
+    EXPECT_EQ(queue.Next(), 2u);
+    EXPECT_FALSE(queue.Next().has_value()) << "two of one name at once";
+    queue.Finished("VOICE.mp3");
+    EXPECT_EQ(queue.Next(), 1u);
+
+    EXPECT_EQ(NameKey("Voice 7.Mp3", NameCase::kFolded), "VOICE 7.MP3");
+    EXPECT_EQ(NameKey("Voice 7.Mp3", NameCase::kExact), "Voice 7.Mp3");
+    EXPECT_EQ(NameKey("\xEB\x85\xB9\xEC\x9D\x8C.mp3", NameCase::kFolded),
+              "\xEB\x85\xB9\xEC\x9D\x8C.MP3");  // 녹음: no case to fold
+}
+
+// The system's own way: on Windows letters of any script, as its file systems compare them.
+TEST(SaveNames, TheSystemsOwnWay) {
+    NameBook book;
+    book.Reserve("http://m/A/Voice.mp3", "Voice.mp3");
+    const std::string b = book.Reserve("http://m/B/voice.mp3", "voice.mp3");
+    SaveQueue queue;
+    queue.Add(0, "Voice.mp3");
+    queue.Add(1, "voice.mp3");
+    queue.Next();
+#ifdef _WIN32
+    EXPECT_EQ(b, "voice (2).mp3");
+    EXPECT_FALSE(queue.Next().has_value());
+    // äöü ωя éñ, and in upper case
+    EXPECT_EQ(
+        NameKey("\xC3\xA4\xC3\xB6\xC3\xBC \xCF\x89\xD1\x8F \xC3\xA9\xC3\xB1.mp3", kSystemNameCase),
+        NameKey("\xC3\x84\xC3\x96\xC3\x9C \xCE\xA9\xD0\xAF \xC3\x89\xC3\x91.MP3", kSystemNameCase));
+#else
+    EXPECT_EQ(b, "voice.mp3");
+    EXPECT_EQ(queue.Next(), 1u);
+#endif
 }
 
 TEST(SaveNames, NumberedNamesStayWithinTheLimit) {

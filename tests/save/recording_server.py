@@ -30,12 +30,18 @@ key are answered, the last step repeating ("ok" when none is given):
     html                200 with a web page (text/html) in place of the recording
     empty               200 with an empty body
     trickle:CODE        that status, and a long body 1 KB at a time without end
+    close | close:half  200 with the whole recording (or half), Range or not, without a length;
+                        the connection then closes cleanly, as if that were the end
 
 A rule's "etag" gives the recording that ETag; a request whose If-Range names another gets it
-whole (200), as HTTP asks.
+whole (200), as HTTP asks. A rule may instead list "versions" of the recording, each with its own
+"etag" and "last_modified" (either may be left out) and, with "fill", made of that one byte value
+in place of the pattern; a step ending in "@N" serves version N (0 without). "if_range": "ignore"
+makes a server that sends the range asked for whatever the If-Range says.
 
-Every request is logged as one JSON line in DIR/requests.log: path, Range header, step, status,
-and how many requests were being answered at the time, itself included.
+Every request is logged as one JSON line in DIR/requests.log: path, Range header, If-Range header,
+any X-Injected header, step, status, and how many requests were being answered at the time,
+itself included.
 """
 
 import argparse
@@ -99,8 +105,13 @@ class State:
 class Body:
     """The bytes of one recording, read in pieces from any offset."""
 
-    def __init__(self, state, rule):
-        if "file" in rule:
+    def __init__(self, state, rule, version=None):
+        self.fill = None
+        if version is not None and "fill" in version:
+            self.data = None
+            self.size = int(rule.get("size", 0))
+            self.fill = int(version["fill"])
+        elif "file" in rule:
             with open(os.path.join(state.root, rule["file"]), "rb") as f:
                 self.data = f.read()
             self.size = len(self.data)
@@ -109,6 +120,8 @@ class Body:
             self.size = int(rule.get("size", 0))
 
     def piece(self, offset, length):
+        if self.fill is not None:
+            return bytes([self.fill]) * min(length, PERIOD)
         if self.data is not None:
             return self.data[offset:offset + length]
         start = offset % PERIOD
@@ -151,14 +164,18 @@ class Handler(BaseHTTPRequestHandler):
         state = self.server.state
         key, rule = state.lookup(self.path)
         entry = {"path": self.path, "range": self.headers.get("Range"),
-                 "if_range": self.headers.get("If-Range"), "step": None, "active": self.active}
+                 "if_range": self.headers.get("If-Range"), "injected": self.headers.get("X-Injected"),
+                 "step": None, "active": self.active}
         if rule is None:
             entry["status"] = 404
             state.log(entry)
             return self.text(404, "no such recording")
         step = state.next_step(key, rule)
         entry["step"] = step
+        step, _, at = step.partition("@")
         kind, _, arg = step.partition(":")
+        versions = rule.get("versions")
+        version = versions[int(at or 0)] if versions else {"etag": rule.get("etag")}
 
         if kind == "status":
             entry["status"] = int(arg)
@@ -214,13 +231,17 @@ class Handler(BaseHTTPRequestHandler):
         if kind == "interim":
             self.wfile.write(b"HTTP/1.1 103 Early Hints\r\nLink: </x.css>; rel=preload\r\n\r\n")
 
-        body = Body(state, rule)
+        body = Body(state, rule, version)
         start, end, status = 0, body.size, 200
         wanted = self.headers.get("Range")
-        etag = rule.get("etag")
+        etag = version.get("etag")
+        modified = version.get("last_modified")
         if_range = self.headers.get("If-Range")
-        if wanted and if_range is not None and if_range != etag:
+        if (wanted and if_range is not None and if_range not in (etag, modified)
+                and rule.get("if_range") != "ignore"):
             wanted = None  # the recording changed since: it comes whole
+        if kind == "close":
+            return self.closing(body, arg == "half", entry)
         if wanted and kind != "ignore-range":
             parsed = parse_range(wanted, body.size)
             if parsed is None:
@@ -250,6 +271,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Accept-Ranges", "bytes")
         if etag:
             self.send_header("ETag", etag)
+        if modified:
+            self.send_header("Last-Modified", modified)
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end - 1, body.size))
         self.end_headers()
@@ -283,6 +306,28 @@ class Handler(BaseHTTPRequestHandler):
             self.abort()
         elif kind == "stall":
             self.hold()
+
+    def closing(self, body, half, entry):
+        """The whole recording (or half) with no length, ended by closing the connection."""
+        entry["status"] = 200
+        self.server.state.log(entry)
+        self.send_response(200)
+        self.send_header("Content-Type", "audio/mpeg")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        end = body.size // 2 if half else body.size
+        offset = 0
+        try:
+            while offset < end:
+                piece = body.piece(offset, min(CHUNK, end - offset))
+                if offset + len(piece) >= end:
+                    self.uncount()
+                self.wfile.write(piece)
+                offset += len(piece)
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def chunks(self, body, start, end, broken):
         offset = start
