@@ -308,7 +308,9 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         bool clean = true;
         PartRecord kept;
         if (besideFile_) {
-            switch (ReadRecord(calls_, directory, part, kept)) {
+            // A record beside an empty part is an older one's, left when that part went: stale.
+            switch (info.st_size > 0 ? ReadRecord(calls_, directory, part, kept)
+                                     : Record::kAbsent) {
                 case Record::kAbsent:
                     whose = NameInUse::kNoOrigin;
                     break;

@@ -110,6 +110,10 @@ private:
     std::string ReadKept(const char* stream, platform::SystemError* error = nullptr) const;
     bool WriteKept(const char* stream, const std::string& text);
     void RemoveKept(const char* stream);
+    // NAME.part.meta, where the volume keeps no streams.
+    std::wstring RecordPath() const;
+    bool WriteRecord();
+    void RemoveRecord();
 #else
     // Closes a descriptor that Open will not keep; the file goes too when this open may well
     // have made it: still empty, still under the partial name, and not locked by anyone.

@@ -4,9 +4,13 @@
 // path, which the system gives for the directory's handle.
 #include "save/PartFile.h"
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,10 +127,105 @@ bool NotByHandle(SystemError error) {
            error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
 }
 
+// The user's token's user and default owner (an elevated administrator's files are owned by
+// the Administrators group): a file owned by either is the user's own.
+bool IsOwnedByUser(::HANDLE file) {
+    ::PSID owner = nullptr;
+    ::PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
+    if (owner == nullptr) {
+        return true;  // a volume without owners (FAT): nobody else's either
+    }
+    ::HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        return false;
+    }
+    bool own = false;
+    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+        ::DWORD size = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &size);
+        std::vector<unsigned char> buffer(size);
+        if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size)) {
+            continue;
+        }
+        const ::PSID sid = kind == TokenUser
+                               ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                               : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+        own = own || ::EqualSid(sid, owner);
+    }
+    ::CloseHandle(token);
+    return own;
+}
+
+// Only a file of one link, of the user running zintra, is resumed or trusted.
+bool IsOwn(::HANDLE file, const BY_HANDLE_FILE_INFORMATION& info) {
+    return info.nNumberOfLinks <= 1 && IsOwnedByUser(file);
+}
+
+enum class Record { kAbsent, kBad, kRead };
+
+// The text of NAME.part.meta, read only when it is the user's own file of one link.
+Record ReadRecordText(platform::FileCalls& calls, const std::wstring& path, std::string& text) {
+    text.clear();
+    const ::HANDLE file =
+        calls.CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (file == INVALID_HANDLE_VALUE) {
+        return IsAbsent(LastError()) ? Record::kAbsent : Record::kBad;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool own =
+        calls.GetFileInformationByHandle(file, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
+        info.nFileSizeHigh == 0 && info.nFileSizeLow <= kMaxRecordBytes && IsOwn(file, info);
+    if (own) {
+        text.resize(kMaxRecordBytes + 1);
+        ::DWORD got = 0;
+        own = calls.ReadFile(file, text.data(), static_cast<::DWORD>(text.size()), &got);
+        text.resize(own ? got : 0);
+    }
+    calls.CloseHandle(file);
+    return own ? Record::kRead : Record::kBad;
+}
+
+Record ReadRecord(platform::FileCalls& calls, const std::wstring& path, PartRecord& record) {
+    std::string text;
+    const Record read = ReadRecordText(calls, path, text);
+    if (read != Record::kRead) {
+        return read;
+    }
+    const std::optional<PartRecord> parsed = ParsePartRecord(text);
+    if (!parsed) {
+        return Record::kBad;
+    }
+    record = *parsed;
+    return Record::kRead;
+}
+
+// Whether what stands under the record's name is nothing or a record of ours (whole, or cut
+// short), which may be replaced: anything else there is left alone.
+bool MayReplaceRecord(platform::FileCalls& calls, const std::wstring& path) {
+    std::string text;
+    switch (ReadRecordText(calls, path, text)) {
+        case Record::kAbsent:
+            return true;
+        case Record::kBad:
+            return false;
+        case Record::kRead:
+            break;
+    }
+    const std::string header = std::string(kRecordHeader) + "\n";
+    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
+}
+
 }  // namespace
 
 NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
-                     const std::string& name) {
+                     const std::string& name, const std::string& origin) {
     NameInUse use;
     std::wstring folder;
     if (const SystemError error = platform::FolderPathOf(calls, directory, folder); error != 0) {
@@ -151,6 +250,7 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
         return use;
     }
     use.kind = NameInUse::kFile;
+    use.whose = NameInUse::kUnknownOrigin;
     // Opened only for its attributes, sharing everything, never through a link should the name
     // have changed since the look.
     const ::HANDLE file = calls.CreateFileW(
@@ -166,8 +266,14 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
         use.kind = NameInUse::kOther;
     } else if (KeepsStreams(calls, file)) {
         std::string mark;
-        if (ReadStream(calls, StreamPath(path, kOriginStream), mark) == 0) {
-            use.origin = LineValue(mark, "HostUrl");
+        const SystemError error = ReadStream(calls, StreamPath(path, kOriginStream), mark);
+        use.origin = LineValue(mark, "HostUrl");
+        if (error != 0) {
+            use.whose = IsAbsent(error) ? NameInUse::kNoOrigin : NameInUse::kUnknownOrigin;
+        } else if (use.origin.empty()) {
+            use.whose = NameInUse::kNoOrigin;
+        } else {
+            use.whose = use.origin == origin ? NameInUse::kThisOrigin : NameInUse::kOtherOrigin;
         }
     }
     calls.CloseHandle(file);
@@ -223,8 +329,8 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
     // the file's until this handle lets go, and needs no checking after the open. The link
     // itself, never what it points to, should the name be one.
     const ::HANDLE file = calls_.CreateFileW(
-        part.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        part.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) {
         const SystemError error = LastError();
         if (error == ERROR_SHARING_VIOLATION) {
@@ -262,32 +368,82 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         calls_.CloseHandle(file);
         return Opened::kNotAFile;
     }
+    // Another user's file, or one reachable under another name too, is never written: not even
+    // emptied, which would empty it there too.
+    if (!created && !IsOwn(file, info)) {
+        calls_.CloseHandle(file);
+        return Opened::kNotOurs;
+    }
     file_ = file;
     streams_ = KeepsStreams(calls_, file_);
-    // Whose bytes these are must be known before they are added to: a failure to read the mark
-    // is not taken for its absence.
-    SystemError readError = 0;
-    const std::string mark = ReadKept(kOriginStream, &readError);
-    if (readError != 0 && !IsAbsent(readError)) {
-        file_ = INVALID_HANDLE_VALUE;
-        Abandon(file, created);
-        return Failed(readError);
+    besideFile_ = !streams_;
+    nameLost_ = false;
+    // Whose bytes these are must be known before they are added to: a failure to read what was
+    // kept is not taken for its absence.
+    NameInUse::Whose whose = NameInUse::kNoOrigin;
+    bool clean = true;
+    PartRecord kept;
+    // A record beside an empty part is an older one's, left when that part went: stale.
+    const bool empty = info.nFileSizeHigh == 0 && info.nFileSizeLow == 0;
+    if (besideFile_) {
+        switch (empty ? Record::kAbsent : ReadRecord(calls_, RecordPath(), kept)) {
+            case Record::kAbsent:
+                break;
+            case Record::kBad:
+                clean = false;
+                break;
+            case Record::kRead:
+                whose = kept.originDigest == OriginDigest(origin) ? NameInUse::kThisOrigin
+                                                                  : NameInUse::kOtherOrigin;
+                break;
+        }
+    } else {
+        SystemError readError = 0;
+        const std::string mark = ReadKept(kOriginStream, &readError);
+        if (readError != 0 && !IsAbsent(readError)) {
+            file_ = INVALID_HANDLE_VALUE;
+            Abandon(file, created);
+            return Failed(readError);
+        }
+        const std::string url = LineValue(mark, "HostUrl");
+        if (!url.empty()) {
+            whose = url == origin ? NameInUse::kThisOrigin : NameInUse::kOtherOrigin;
+        }
+        const std::string text = ReadKept(kKeptStream, &readError);
+        if (readError != 0 && !IsAbsent(readError)) {
+            file_ = INVALID_HANDLE_VALUE;
+            Abandon(file, created);
+            return Failed(readError);
+        }
+        kept.validator = LineValue(text, "validator");
+        const std::string total = LineValue(text, "total");
+        clean = kept.validator.empty() || IsCleanValue(kept.validator);
+        if (!total.empty()) {
+            const std::optional<std::int64_t> parsed = ParseTotal(total);
+            clean = clean && parsed.has_value();
+            kept.total = parsed.value_or(-1);
+        }
     }
-    const std::string kept = LineValue(mark, "HostUrl");
     unflushed_ = 0;
-    if (!kept.empty() && kept != origin) {
+    if (whose == NameInUse::kOtherOrigin) {
         file_ = INVALID_HANDLE_VALUE;
         calls_.CloseHandle(file);
         return Opened::kOtherOrigin;
     }
-    if (fresh && !Truncate()) {
+    origin_ = origin;
+    validator_.clear();
+    total_ = -1;
+    // Kept data that does not parse cleanly is nobody's word: the bytes beside it are no start
+    // either.
+    if ((fresh || !clean) && !Truncate()) {
         const SystemError error = error_;
         file_ = INVALID_HANDLE_VALUE;
         calls_.CloseHandle(file);
         return Failed(error);
     }
-    if (fresh) {
-        Keep({}, -1);
+    if (!fresh && clean) {
+        validator_ = kept.validator;
+        total_ = kept.total;
     }
     // Written at the end, as on POSIX with O_APPEND: a resumed transfer adds to what is there.
     if (!calls_.SetFilePointerEx(file_, LARGE_INTEGER{}, FILE_END)) {
@@ -296,9 +452,58 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         Abandon(file, created);
         return Failed(error);
     }
-    // Where the volume keeps no streams, or refuses this one, the file is saved all the same.
-    WriteKept(kOriginStream, OriginMark(origin));
+    // Where it came from is kept before a byte is added: a later run that cannot tell would take
+    // another recording's bytes for these.
+    if (!(besideFile_ ? WriteRecord()
+                      : WriteKept(kOriginStream, OriginMark(origin)) && Keep(validator_, total_))) {
+        const SystemError error = error_ != 0 ? error_ : LastError();
+        file_ = INVALID_HANDLE_VALUE;
+        Abandon(file, created);
+        return Failed(error);
+    }
     return Opened::kOpened;
+}
+
+std::wstring PartFile::RecordPath() const {
+    return folder_ + Utf8ToWstring(name_ + ".part" + kRecordSuffix);
+}
+
+bool PartFile::WriteRecord() {
+    // Written whole under another name and moved over the old one, so that a crash leaves the
+    // old record or the new, never a mix; a record cut short does not parse, and is then none.
+    const std::wstring record = RecordPath();
+    const std::wstring fresh = record + L".new";
+    if (!MayReplaceRecord(calls_, record)) {
+        return Fail(ERROR_FILE_EXISTS);
+    }
+    if (!calls_.DeleteFileW(fresh.c_str()) && !IsAbsent(LastError())) {
+        return Fail(LastError());
+    }
+    const ::HANDLE handle =
+        calls_.CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return Fail(LastError());
+    }
+    const std::string text = FormatPartRecord({OriginDigest(origin_), validator_, total_});
+    ::DWORD written = 0;
+    const bool wrote =
+        calls_.WriteFile(handle, text.data(), static_cast<::DWORD>(text.size()), &written) &&
+        written == text.size();
+    const SystemError error = wrote ? 0 : LastError();
+    calls_.CloseHandle(handle);
+    if (!wrote || !calls_.MoveFileExW(fresh.c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const SystemError failure = error != 0 ? error : LastError();
+        calls_.DeleteFileW(fresh.c_str());
+        return Fail(failure);
+    }
+    return true;
+}
+
+void PartFile::RemoveRecord() {
+    if (besideFile_ && MayReplaceRecord(calls_, RecordPath())) {
+        calls_.DeleteFileW(RecordPath().c_str());
+    }
 }
 
 std::string PartFile::ReadKept(const char* stream, SystemError* error) const {
@@ -350,36 +555,34 @@ void PartFile::RemoveKept(const char* stream) {
 KeptPart PartFile::Kept() const {
     KeptPart kept;
     kept.size = std::max<std::int64_t>(Size(), 0);
-    const std::string text = ReadKept(kKeptStream);
-    kept.validator = LineValue(text, "validator");
-    const std::string total = LineValue(text, "total");
-    if (!total.empty() && total.find_first_not_of("0123456789") == std::string::npos &&
-        total.size() < 19) {
-        kept.total = std::stoll(total);
-    }
+    kept.validator = validator_;
+    kept.total = total_;
     return kept;
 }
 
-void PartFile::Keep(const std::string& validator, std::int64_t total) {
+bool PartFile::Keep(const std::string& validator, std::int64_t total) {
     if (file_ == INVALID_HANDLE_VALUE) {
-        return;
+        return Fail(ERROR_INVALID_HANDLE);
     }
-    // A validator is a header's value, which holds no line break; one that did could not be told
-    // from the next line.
-    const bool keepValidator =
-        !validator.empty() && validator.find_first_of("\r\n") == std::string::npos;
-    if (!keepValidator && total < 0) {
+    // A validator that could not be sent back as it is (a line break in it would also end the
+    // kept line) is not kept.
+    validator_ = IsCleanValue(validator) ? validator : std::string();
+    total_ = total;
+    if (besideFile_) {
+        return WriteRecord();
+    }
+    if (validator_.empty() && total_ < 0) {
         RemoveKept(kKeptStream);
-        return;
+        return true;
     }
     std::string text;
-    if (keepValidator) {
-        text += "validator=" + validator + "\r\n";
+    if (!validator_.empty()) {
+        text += "validator=" + validator_ + "\r\n";
     }
-    if (total >= 0) {
-        text += "total=" + std::to_string(total) + "\r\n";
+    if (total_ >= 0) {
+        text += "total=" + std::to_string(total_) + "\r\n";
     }
-    WriteKept(kKeptStream, text);
+    return WriteKept(kKeptStream, text) || Fail(LastError());
 }
 
 std::int64_t PartFile::Size() const {
@@ -394,6 +597,14 @@ std::int64_t PartFile::FreeSpace() const {
     ULARGE_INTEGER available{};
     if (file_ == INVALID_HANDLE_VALUE || !calls_.GetDiskFreeSpaceExW(folder_.c_str(), &available)) {
         return -1;
+    }
+    if (available.QuadPart == 0) {
+        // A volume that counts no space at all says nothing of it: unknown, not full.
+        ULARGE_INTEGER free{};
+        ULARGE_INTEGER total{};
+        if (::GetDiskFreeSpaceExW(folder_.c_str(), &free, &total, nullptr) && total.QuadPart == 0) {
+            return -1;
+        }
     }
     constexpr auto kMost = static_cast<ULONGLONG>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(std::min<ULONGLONG>(available.QuadPart, kMost));
@@ -467,8 +678,10 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
                 MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
             return Fail(LastError());
         }
+        RemoveRecord();
         return true;
     }
+    RemoveRecord();
     // The hold goes only now, with the file under its final name.
     const ::HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
@@ -507,6 +720,7 @@ void PartFile::Remove() {
     if (!marked) {
         calls_.DeleteFileW((folder_ + Utf8ToWstring(name_ + ".part")).c_str());
     }
+    RemoveRecord();
 }
 
 }  // namespace zintra

@@ -348,6 +348,9 @@ const TransferCase kTransfers[] = {
      .files = {},
      .errHas = {"file:///etc/passwd"},
      .ranges = QStringList{QString()}},
+    // A file put there by hand, in a folder that keeps where files came from: the user's own.
+    // (Wine's drives keep nothing of the kind: there its origin is unknown, and the recording
+    // gets a name of its own.)
     {.name = "ExistingFileIsSkipped",
      .rules = GoodRule(),
      .args = SaveArgs({kGood}),
@@ -355,7 +358,8 @@ const TransferCase kTransfers[] = {
      .files = {{QStringLiteral("voice7.mp3"), -1, QByteArray("kept")}},
      .errHas = {"건너뜁니다", "저장 0, 건너뜀 1, 실패 0"},
      .ranges = QStringList{},
-     .before = [](const QString& out) { WriteFile(out + "/voice7.mp3", "kept"); }},
+     .before = [](const QString& out) { WriteFile(out + "/voice7.mp3", "kept"); },
+     .linuxOnly = true},
     {.name = "ForceReplacesTheFileWhole",
      .rules = GoodRule(),
      .args = SaveArgs({QStringLiteral("--force"), kGood}),
@@ -1001,6 +1005,11 @@ TEST_F(Save, DifferentAddressesNeverShareAFile) {
             QByteArray());
     }
 
+    if (TheSubject().windows) {
+        // Wine's drives keep no origins: what stands there cannot be known to be either
+        // recording, and is never skipped as saved (test_part_file_win32 holds the rest).
+        return;
+    }
     const Outcome again = Run(SaveArgs({a, b}));
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();
