@@ -665,6 +665,38 @@ TEST_F(Save, AnotherUsersPartFileIsNeverResumed) {
     EXPECT_TRUE(server_->Requests().isEmpty());
 }
 
+// Another program moves the partial file away during the save and puts a file of its own under
+// its name: that file never gets the final name; the bytes fetched stay where they were moved.
+TEST_F(Save, FilePutUnderThePartialNameNeverGetsTheFinalName) {
+    if (TheSubject().windows) {
+        GTEST_SKIP()
+            << "the Windows build holds the part without delete sharing: it cannot be moved";
+    }
+    server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"slow:150000"})}});
+    const QString part = QDir(out_).filePath(QStringLiteral("voice7.mp3.part"));
+    const QString moved = QDir(out_).filePath(QStringLiteral("moved"));
+    QProcess process;
+    process.setProgram(TheSubject().program);
+    process.setArguments(SaveArgs({kGood}).replaceInStrings(QStringLiteral("@OUT@"), out_));
+    process.setWorkingDirectory(work_);
+    process.setProcessEnvironment(Environment());
+    process.start();
+    const QDeadlineTimer deadline(30000);
+    while (QFileInfo(part).size() == 0 && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForFinished(20);
+    }
+    ASSERT_TRUE(QFile::rename(part, moved));
+    WriteFile(part, "PLANTED\n");
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(QStringLiteral("다른 파일이 그 이름을 차지해")))
+        << err.toStdString();
+    ExpectFiles({{QStringLiteral("moved"), kSize},
+                 {QStringLiteral("voice7.mp3.part"), -1, QByteArray("PLANTED\n")}});
+}
+
 // A file system that keeps no extended attributes and counts no blocks (ramfs, mounted on the
 // output folder in a mount namespace of the test's own): a save is not refused for want of
 // space, and a part left by one address is kept beside what says whose it is, so that another
