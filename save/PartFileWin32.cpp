@@ -4,8 +4,6 @@
 // path, which the system gives for the directory's handle.
 #include "save/PartFile.h"
 
-#include <aclapi.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -15,6 +13,9 @@
 #include <vector>
 
 #include "platform/win32/FileCalls.h"
+
+// After the platform's headers, as the Windows API always comes.
+#include <aclapi.h>
 
 namespace zintra {
 

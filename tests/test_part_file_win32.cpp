@@ -86,7 +86,9 @@ TEST_F(PartFileWin32, SavesExactlyTheBytesUnderTheFinalName) {
     EXPECT_TRUE(Holds(Path(kName), Recording()));
     EXPECT_EQ(ListW(dir_), Names{kName});  // no part file, no stream beside it as a file
     EXPECT_FALSE(Held(Path(kName)));
-    EXPECT_EQ(calls.Count(Win32Call::MoveFileExW), 0);  // renamed through its handle
+    // Renamed through its handle; moved by path is only the record kept beside it where the
+    // volume keeps no streams (written at the open and with the validator).
+    EXPECT_EQ(calls.Count(Win32Call::MoveFileExW), KeepsStreams(dir_) ? 0 : 2);
 }
 
 TEST_F(PartFileWin32, SizeFreeSpaceAndResumeFromWhatIsThere) {
@@ -240,7 +242,7 @@ TEST_F(PartFileWin32, KeptDataGoesWithTheFileOrBesideIt) {
         ASSERT_TRUE(part.Write("early", 5));
         part.Close();
     }
-    EXPECT_EQ(ListW(dir_), streams ? Names{kPart} : Names{kPart, kPart + ".meta"});
+    EXPECT_EQ(ListW(dir_), (streams ? Names{kPart} : Names{kPart, kPart + ".meta"}));
     PartFile part;
     ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, false),
               PartFile::Opened::kOpened);
@@ -566,8 +568,8 @@ TEST_F(PartFileWin32, WithoutStreamsTheKeptRecordIsCheckedBeforeAResume) {
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
         NoStreamVolumeCalls calls;
-        const platform::DirectoryHandle folder(dir_.c_str());
         {
+            const platform::DirectoryHandle folder(dir_.c_str());
             PartFile part(calls);
             ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
                       PartFile::Opened::kOpened);
@@ -577,6 +579,7 @@ TEST_F(PartFileWin32, WithoutStreamsTheKeptRecordIsCheckedBeforeAResume) {
         }
         c.spoil(dir_);
         {
+            const platform::DirectoryHandle folder(dir_.c_str());
             PartFile part(calls);
             EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, c.origin, false), c.opened);
             if (c.opened == PartFile::Opened::kOpened) {
@@ -588,8 +591,8 @@ TEST_F(PartFileWin32, WithoutStreamsTheKeptRecordIsCheckedBeforeAResume) {
             } else {
                 EXPECT_TRUE(Holds(Path(kPart), "early"));  // not added to, not emptied
             }
+            EXPECT_EQ(LookAtName(calls, folder.native(), kName, c.origin).kind, NameInUse::kFree);
         }
-        EXPECT_EQ(LookAtName(calls, folder.native(), kName, c.origin).kind, NameInUse::kFree);
         RemoveTreeW(dir_);
         ASSERT_TRUE(::CreateDirectoryW(W(dir_).c_str(), nullptr));
     }
