@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/posix/FileCalls.h"
+#include "save/PartRecordFile.h"
 
 namespace zintra {
 
@@ -65,86 +66,6 @@ NameInUse::Whose OriginOf(platform::FileCalls& calls, int fd, const std::string&
         return NameInUse::kOtherOrigin;
     }
     return NameInUse::kThisOrigin;
-}
-
-// Only a regular file of one link, of the user running zintra, is resumed or trusted: another
-// user's, or one that is also reachable under another name, is none of ours to add to.
-bool IsOwn(platform::FileCalls& calls, const struct stat& info) {
-    return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == calls.EffectiveUser();
-}
-
-std::string RecordName(const std::string& part) {
-    return part + kRecordSuffix;
-}
-
-enum class Record { kAbsent, kBad, kRead };
-
-// The text of NAME.part.meta, read only when it is the user's own regular file of one link.
-Record ReadRecordText(platform::FileCalls& calls, int directory, const std::string& name,
-                      std::string& text) {
-    const int fd = calls.OpenAt(directory, name.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (fd < 0) {
-        return errno == ENOENT ? Record::kAbsent : Record::kBad;
-    }
-    struct stat info {};
-    bool own = calls.FstatRaw(fd, &info) == 0 && IsOwn(calls, info) &&
-               info.st_size <= static_cast<off_t>(kMaxRecordBytes);
-    if (own) {
-        text.resize(kMaxRecordBytes + 1);
-        std::size_t got = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                own = n == 0;
-                break;
-            }
-            got += static_cast<std::size_t>(n);
-            if (got == text.size()) {
-                break;
-            }
-        }
-        text.resize(got);
-    }
-    calls.Close(fd);
-    return own ? Record::kRead : Record::kBad;
-}
-
-// The record beside the part, when it is ours and parses cleanly.
-Record ReadRecord(platform::FileCalls& calls, int directory, const std::string& part,
-                  PartRecord& record) {
-    std::string text;
-    const Record read = ReadRecordText(calls, directory, RecordName(part), text);
-    if (read != Record::kRead) {
-        return read;
-    }
-    const std::optional<PartRecord> parsed = ParsePartRecord(text);
-    if (!parsed) {
-        return Record::kBad;
-    }
-    record = *parsed;
-    return Record::kRead;
-}
-
-// Whether what stands under the record's name is nothing or a record of ours (whole, or cut
-// short by a crash), which may be replaced: anything else there (a recording that happens to
-// have that name, another user's file) is left alone.
-bool MayReplaceRecord(platform::FileCalls& calls, int directory, const std::string& name) {
-    std::string text;
-    switch (ReadRecordText(calls, directory, name, text)) {
-        case Record::kAbsent:
-            return true;
-        case Record::kBad:
-            return false;
-        case Record::kRead:
-            break;
-    }
-    const std::string header = std::string(kRecordHeader) + "\n";
-    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0 ||
-           text.starts_with(header);
 }
 
 }  // namespace
@@ -295,7 +216,7 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         }
         // Another user's file, or one reachable under another name too, is never written: not
         // even emptied, which would empty it there too.
-        if (!IsOwn(calls_, named) || !IsOwn(calls_, info)) {
+        if (!IsUsersOwn(calls_, named) || !IsUsersOwn(calls_, info)) {
             calls_.Close(fd);
             return Opened::kNotOurs;
         }
@@ -309,16 +230,16 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         PartRecord kept;
         if (besideFile_) {
             // A record beside an empty part is an older one's, left when that part went: stale.
-            switch (info.st_size > 0 ? ReadRecord(calls_, directory, part, kept)
-                                     : Record::kAbsent) {
-                case Record::kAbsent:
+            switch (info.st_size > 0 ? ReadRecordBeside(calls_, directory, part, kept)
+                                     : RecordRead::kAbsent) {
+                case RecordRead::kAbsent:
                     whose = NameInUse::kNoOrigin;
                     break;
-                case Record::kBad:
+                case RecordRead::kBad:
                     whose = NameInUse::kNoOrigin;
                     clean = false;
                     break;
-                case Record::kRead:
+                case RecordRead::kRead:
                     whose = kept.originDigest == OriginDigest(origin) ? NameInUse::kThisOrigin
                                                                       : NameInUse::kOtherOrigin;
                     break;
@@ -409,56 +330,14 @@ bool PartFile::WriteOrigin() {
 }
 
 bool PartFile::WriteRecord() {
-    // Written whole under another name and renamed over the old one, so that a crash leaves the
-    // old record or the new, never a mix; a record cut short does not parse, and is then none.
-    const std::string part = PartName(name_);
-    const std::string record = RecordName(part);
-    const std::string fresh = record + ".new";
-    if (!MayReplaceRecord(calls_, directory_, record)) {
-        return Fail(EEXIST);
-    }
-    if (calls_.UnlinkAt(directory_, fresh.c_str()) != 0 && errno != ENOENT) {
-        return Fail(errno);
-    }
-    const int fd = calls_.OpenAt(directory_, fresh.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return Fail(errno);
-    }
-    const std::string text = FormatPartRecord({OriginDigest(origin_), validator_, total_});
-    std::size_t done = 0;
-    int error = 0;
-    while (done < text.size()) {
-        const ssize_t n = calls_.Write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (calls_.Close(fd) != 0 && error == 0 && errno != EINTR) {
-        error = errno;
-    }
-    if (error == 0 && calls_.RenameAt(directory_, fresh.c_str(), record.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        calls_.UnlinkAt(directory_, fresh.c_str());
-        return Fail(error);
-    }
-    return true;
+    const int error = WriteRecordBeside(calls_, directory_, PartName(name_),
+                                        {OriginDigest(origin_), validator_, total_});
+    return error == 0 || Fail(error);
 }
 
 void PartFile::RemoveRecord() {
-    if (!besideFile_) {
-        return;
-    }
-    const std::string record = RecordName(PartName(name_));
-    if (MayReplaceRecord(calls_, directory_, record)) {
-        calls_.UnlinkAt(directory_, record.c_str());
+    if (besideFile_) {
+        RemoveRecordBeside(calls_, directory_, PartName(name_));
     }
 }
 

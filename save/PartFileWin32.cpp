@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/FileCalls.h"
-
-// After the platform's headers, as the Windows API always comes.
-#include <aclapi.h>
+#include "save/PartRecordFile.h"
 
 namespace zintra {
 
@@ -126,101 +123,6 @@ bool RenameHeld(platform::FileCalls& calls, ::HANDLE file, const std::wstring& t
 bool NotByHandle(SystemError error) {
     return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
            error == ERROR_INVALID_FUNCTION || error == ERROR_CALL_NOT_IMPLEMENTED;
-}
-
-// The user's token's user and default owner (an elevated administrator's files are owned by
-// the Administrators group): a file owned by either is the user's own.
-bool IsOwnedByUser(::HANDLE file) {
-    ::PSID owner = nullptr;
-    ::PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                          nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
-        return false;
-    }
-    std::unique_ptr<void, decltype(&::LocalFree)> held(descriptor, &::LocalFree);
-    if (owner == nullptr) {
-        return true;  // a volume without owners (FAT): nobody else's either
-    }
-    ::HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        return false;
-    }
-    bool own = false;
-    for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
-        ::DWORD size = 0;
-        ::GetTokenInformation(token, kind, nullptr, 0, &size);
-        std::vector<unsigned char> buffer(size);
-        if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size)) {
-            continue;
-        }
-        const ::PSID sid = kind == TokenUser
-                               ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
-                               : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
-        own = own || ::EqualSid(sid, owner);
-    }
-    ::CloseHandle(token);
-    return own;
-}
-
-// Only a file of one link, of the user running zintra, is resumed or trusted.
-bool IsOwn(::HANDLE file, const BY_HANDLE_FILE_INFORMATION& info) {
-    return info.nNumberOfLinks <= 1 && IsOwnedByUser(file);
-}
-
-enum class Record { kAbsent, kBad, kRead };
-
-// The text of NAME.part.meta, read only when it is the user's own file of one link.
-Record ReadRecordText(platform::FileCalls& calls, const std::wstring& path, std::string& text) {
-    text.clear();
-    const ::HANDLE file =
-        calls.CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (file == INVALID_HANDLE_VALUE) {
-        return IsAbsent(LastError()) ? Record::kAbsent : Record::kBad;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    bool own =
-        calls.GetFileInformationByHandle(file, &info) &&
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0 &&
-        info.nFileSizeHigh == 0 && info.nFileSizeLow <= kMaxRecordBytes && IsOwn(file, info);
-    if (own) {
-        text.resize(kMaxRecordBytes + 1);
-        ::DWORD got = 0;
-        own = calls.ReadFile(file, text.data(), static_cast<::DWORD>(text.size()), &got);
-        text.resize(own ? got : 0);
-    }
-    calls.CloseHandle(file);
-    return own ? Record::kRead : Record::kBad;
-}
-
-Record ReadRecord(platform::FileCalls& calls, const std::wstring& path, PartRecord& record) {
-    std::string text;
-    const Record read = ReadRecordText(calls, path, text);
-    if (read != Record::kRead) {
-        return read;
-    }
-    const std::optional<PartRecord> parsed = ParsePartRecord(text);
-    if (!parsed) {
-        return Record::kBad;
-    }
-    record = *parsed;
-    return Record::kRead;
-}
-
-// Whether what stands under the record's name is nothing or a record of ours (whole, or cut
-// short), which may be replaced: anything else there is left alone.
-bool MayReplaceRecord(platform::FileCalls& calls, const std::wstring& path) {
-    std::string text;
-    switch (ReadRecordText(calls, path, text)) {
-        case Record::kAbsent:
-            return true;
-        case Record::kBad:
-            return false;
-        case Record::kRead:
-            break;
-    }
-    const std::string header = std::string(kRecordHeader) + "\n";
-    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
 }
 
 }  // namespace
@@ -371,7 +273,7 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
     }
     // Another user's file, or one reachable under another name too, is never written: not even
     // emptied, which would empty it there too.
-    if (!created && !IsOwn(file, info)) {
+    if (!created && !IsUsersOwn(file, info)) {
         calls_.CloseHandle(file);
         return Opened::kNotOurs;
     }
@@ -387,13 +289,13 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
     // A record beside an empty part is an older one's, left when that part went: stale.
     const bool empty = info.nFileSizeHigh == 0 && info.nFileSizeLow == 0;
     if (besideFile_) {
-        switch (empty ? Record::kAbsent : ReadRecord(calls_, RecordPath(), kept)) {
-            case Record::kAbsent:
+        switch (empty ? RecordRead::kAbsent : ReadRecordBeside(calls_, RecordPath(), kept)) {
+            case RecordRead::kAbsent:
                 break;
-            case Record::kBad:
+            case RecordRead::kBad:
                 clean = false;
                 break;
-            case Record::kRead:
+            case RecordRead::kRead:
                 whose = kept.originDigest == OriginDigest(origin) ? NameInUse::kThisOrigin
                                                                   : NameInUse::kOtherOrigin;
                 break;
@@ -470,40 +372,14 @@ std::wstring PartFile::RecordPath() const {
 }
 
 bool PartFile::WriteRecord() {
-    // Written whole under another name and moved over the old one, so that a crash leaves the
-    // old record or the new, never a mix; a record cut short does not parse, and is then none.
-    const std::wstring record = RecordPath();
-    const std::wstring fresh = record + L".new";
-    if (!MayReplaceRecord(calls_, record)) {
-        return Fail(ERROR_FILE_EXISTS);
-    }
-    if (!calls_.DeleteFileW(fresh.c_str()) && !IsAbsent(LastError())) {
-        return Fail(LastError());
-    }
-    const ::HANDLE handle =
-        calls_.CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return Fail(LastError());
-    }
-    const std::string text = FormatPartRecord({OriginDigest(origin_), validator_, total_});
-    ::DWORD written = 0;
-    const bool wrote =
-        calls_.WriteFile(handle, text.data(), static_cast<::DWORD>(text.size()), &written) &&
-        written == text.size();
-    const SystemError error = wrote ? 0 : LastError();
-    calls_.CloseHandle(handle);
-    if (!wrote || !calls_.MoveFileExW(fresh.c_str(), record.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const SystemError failure = error != 0 ? error : LastError();
-        calls_.DeleteFileW(fresh.c_str());
-        return Fail(failure);
-    }
-    return true;
+    const SystemError error =
+        WriteRecordBeside(calls_, RecordPath(), {OriginDigest(origin_), validator_, total_});
+    return error == 0 || Fail(error);
 }
 
 void PartFile::RemoveRecord() {
-    if (besideFile_ && MayReplaceRecord(calls_, RecordPath())) {
-        calls_.DeleteFileW(RecordPath().c_str());
+    if (besideFile_) {
+        RemoveRecordBeside(calls_, RecordPath());
     }
 }
 
