@@ -1,5 +1,7 @@
 #include "save/RecordingFetch.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "link/SafeFileName.h"
@@ -11,6 +13,25 @@ namespace {
 
 // Names tried for one recording before the transfer gives up looking for a free one.
 constexpr int kMaxNames = 1000;
+
+// The files this run saved, by path, and where each came from: in a folder that keeps no origins
+// that is all that is known of them, and enough that a run never saves one recording twice.
+class SavedThisRun {
+public:
+    static void Note(const std::string& path, const std::string& origin) {
+        const std::lock_guard lock(mutex_);
+        saved_[path] = origin;
+    }
+    static bool Holds(const std::string& path, const std::string& origin) {
+        const std::lock_guard lock(mutex_);
+        const auto it = saved_.find(path);
+        return it != saved_.end() && it->second == origin;
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::unordered_map<std::string, std::string> saved_;
+};
 
 ExchangeEnd EndOf(platform::HttpEnd end) {
     switch (end) {
@@ -118,10 +139,12 @@ bool RecordingFetch::OpenPart() {
             case NameInUse::kFile:
                 // Only a file known to be this recording is saved already. One from another
                 // address is not, whatever its name; nor is one whose origin cannot be known
-                // (the folder keeps none, or it cannot be read). One put there by hand, in a
-                // folder that keeps origins, is the user's: left alone, as saved.
+                // (the folder keeps none, or it cannot be read), unless this run saved it. One
+                // put there by hand, in a folder that keeps origins, is the user's: left alone,
+                // as saved.
                 taken = use.whose == NameInUse::kOtherOrigin ||
-                        (use.whose == NameInUse::kUnknownOrigin && !target_.replace);
+                        (use.whose == NameInUse::kUnknownOrigin && !target_.replace &&
+                         !SavedThisRun::Holds(target_.FinalPath(), target_.origin));
                 if (!taken && !target_.replace) {
                     FinishSoon(FetchState::kAlreadySaved);
                     return false;
@@ -294,6 +317,7 @@ void RecordingFetch::Complete() {
         }
         return;
     }
+    SavedThisRun::Note(target_.FinalPath(), target_.origin);
     Finish(FetchState::kSaved);
 }
 
