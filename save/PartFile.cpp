@@ -4,10 +4,14 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/posix/FileCalls.h"
+#include "save/PartRecordFile.h"
 
 namespace zintra {
 
@@ -22,7 +26,7 @@ std::string PartName(const std::string& name) {
 // The attribute's value (empty when it has none), or the errno. An address may be longer than
 // any fixed buffer; the value may grow between the two calls, hence the loop.
 int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::string& value) {
-    value.resize(4096);
+    value.resize(256);
     for (int attempt = 0; attempt < 4; ++attempt) {
         const ssize_t n = calls.Fgetxattr(fd, name, value.data(), value.size());
         if (n >= 0) {
@@ -33,7 +37,7 @@ int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::str
         if (needed < 0) {
             const int error = errno;
             value.clear();
-            return error;
+            return error == ENODATA ? 0 : error;
         }
         value.resize(static_cast<std::size_t>(needed) + 1);
     }
@@ -41,10 +45,33 @@ int ReadAttribute(platform::FileCalls& calls, int fd, const char* name, std::str
     return ERANGE;
 }
 
+// Where the file's attributes say it came from, compared with origin; error is the errno of a
+// failed read (ENOTSUP: the file system keeps none).
+NameInUse::Whose OriginOf(platform::FileCalls& calls, int fd, const std::string& origin,
+                          std::string& url, int& error) {
+    std::string digest;
+    error = ReadAttribute(calls, fd, kOriginAttribute, url);
+    if (error == 0) {
+        error = ReadAttribute(calls, fd, kOriginDigestAttribute, digest);
+    }
+    if (error != 0) {
+        url.clear();
+        return NameInUse::kUnknownOrigin;
+    }
+    if (url.empty() && digest.empty()) {
+        return NameInUse::kNoOrigin;
+    }
+    // Each that is kept must agree: the digest stands for an address too long to keep whole.
+    if ((!digest.empty() && digest != OriginDigest(origin)) || (!url.empty() && url != origin)) {
+        return NameInUse::kOtherOrigin;
+    }
+    return NameInUse::kThisOrigin;
+}
+
 }  // namespace
 
 NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
-                     const std::string& name) {
+                     const std::string& name, const std::string& origin) {
     NameInUse use;
     struct stat info {};
     if (calls.FstatAtRaw(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -61,6 +88,7 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
         return use;
     }
     use.kind = NameInUse::kFile;
+    use.whose = NameInUse::kUnknownOrigin;
     // Non-blocking and without following, should the name have changed since the look.
     const int fd = calls.OpenAt(directory, name.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
@@ -70,11 +98,8 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
     if (calls.FstatRaw(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         use.kind = NameInUse::kOther;
     } else {
-        char value[4096];
-        const ssize_t n = calls.Fgetxattr(fd, kOriginAttribute, value, sizeof value);
-        if (n > 0) {
-            use.origin.assign(value, static_cast<std::size_t>(n));
-        }
+        int error = 0;
+        use.whose = OriginOf(calls, fd, origin, use.origin, error);
     }
     calls.Close(fd);
     return use;
@@ -189,71 +214,176 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
             calls_.Close(fd);
             continue;
         }
-        // Whose bytes these are must be known before they are added to: a failure to read the
-        // attribute is not taken for its absence.
-        std::string kept;
-        if (const int error = ReadAttribute(calls_, fd, kOriginAttribute, kept);
-            error != 0 && error != ENODATA && error != ENOTSUP) {
+        // Another user's file, or one reachable under another name too, is never written: not
+        // even emptied, which would empty it there too.
+        if (!IsUsersOwn(calls_, named) || !IsUsersOwn(calls_, info)) {
+            calls_.Close(fd);
+            return Opened::kNotOurs;
+        }
+        // Whose bytes these are must be known before they are added to: a failure to read what
+        // was kept is not taken for its absence.
+        std::string url;
+        int error = 0;
+        NameInUse::Whose whose = OriginOf(calls_, fd, origin, url, error);
+        besideFile_ = error == ENOTSUP;
+        bool clean = true;
+        PartRecord kept;
+        if (besideFile_) {
+            // A record beside an empty part is an older one's, left when that part went: stale.
+            switch (info.st_size > 0 ? ReadRecordBeside(calls_, directory, part, kept)
+                                     : RecordRead::kAbsent) {
+                case RecordRead::kAbsent:
+                    whose = NameInUse::kNoOrigin;
+                    break;
+                case RecordRead::kBad:
+                    whose = NameInUse::kNoOrigin;
+                    clean = false;
+                    break;
+                case RecordRead::kRead:
+                    whose = kept.originDigest == OriginDigest(origin) ? NameInUse::kThisOrigin
+                                                                      : NameInUse::kOtherOrigin;
+                    break;
+            }
+        } else if (error != 0) {
             Abandon(fd, part);
             return Failed(error);
+        } else {
+            std::string total;
+            if (const int e = ReadAttribute(calls_, fd, kValidatorAttribute, kept.validator);
+                e != 0) {
+                Abandon(fd, part);
+                return Failed(e);
+            }
+            if (const int e = ReadAttribute(calls_, fd, kTotalAttribute, total); e != 0) {
+                Abandon(fd, part);
+                return Failed(e);
+            }
+            clean = kept.validator.empty() || IsCleanValue(kept.validator);
+            if (!total.empty()) {
+                const std::optional<std::int64_t> parsed = ParseTotal(total);
+                clean = clean && parsed.has_value();
+                kept.total = parsed.value_or(-1);
+            }
         }
-        file_ = fd;
-        unflushed_ = 0;
-        if (!kept.empty() && kept != origin) {
-            calls_.Close(file_);
-            file_ = -1;
+        if (whose == NameInUse::kOtherOrigin) {
+            calls_.Close(fd);
             return Opened::kOtherOrigin;
         }
-        if (fresh && (calls_.Ftruncate(file_, 0) != 0)) {
-            const int error = errno;
+        file_ = fd;
+        held_ = {info.st_dev, info.st_ino};
+        unflushed_ = 0;
+        nameLost_ = false;
+        origin_ = origin;
+        validator_.clear();
+        total_ = -1;
+        // Kept data that does not parse cleanly is nobody's word: the bytes beside it are no
+        // start either.
+        if ((fresh || !clean) && (calls_.Ftruncate(file_, 0) != 0)) {
+            const int truncateError = errno;
             calls_.Close(file_);
             file_ = -1;
-            return Failed(error);
+            return Failed(truncateError);
         }
-        if (fresh) {
-            Keep({}, -1);
+        if (!fresh && clean) {
+            validator_ = kept.validator;
+            total_ = kept.total;
         }
-        // Where the file system keeps no such attributes, the file is saved all the same.
-        calls_.Fsetxattr(file_, kOriginAttribute, origin.data(), origin.size());
+        // Where it came from is kept before a byte is added: a later run that cannot tell would
+        // take another recording's bytes for these.
+        if (!WriteOrigin()) {
+            const int writeError = error_;
+            file_ = -1;
+            Abandon(fd, part);
+            return Failed(writeError);
+        }
         return Opened::kOpened;
     }
     error_ = EAGAIN;
     return Opened::kBusy;
 }
 
-std::string PartFile::Attribute(const char* name) const {
-    std::string value;
-    ReadAttribute(calls_, file_, name, value);
-    return value;
+bool PartFile::WriteOrigin() {
+    if (!besideFile_) {
+        // An address too long for an attribute is kept as its digest alone; the digest always,
+        // so that a cut one could never pass for the whole.
+        const std::string digest = OriginDigest(origin_);
+        int result = 0;
+        if (origin_.size() <= kMaxOriginAttribute) {
+            result = calls_.Fsetxattr(file_, kOriginAttribute, origin_.data(), origin_.size());
+        } else if (calls_.Fremovexattr(file_, kOriginAttribute) != 0 && errno != ENODATA) {
+            result = -1;
+        }
+        if (result == 0) {
+            result = calls_.Fsetxattr(file_, kOriginDigestAttribute, digest.data(), digest.size());
+        }
+        if (result != 0) {
+            if (errno != ENOTSUP) {
+                return Fail(errno);
+            }
+            besideFile_ = true;
+        }
+    }
+    if (besideFile_) {
+        return WriteRecord();
+    }
+    return Keep(validator_, total_);
+}
+
+bool PartFile::WriteRecord() {
+    const int error = WriteRecordBeside(calls_, directory_, PartName(name_),
+                                        {OriginDigest(origin_), validator_, total_});
+    return error == 0 || Fail(error);
+}
+
+void PartFile::RemoveRecord() {
+    if (besideFile_) {
+        RemoveRecordBeside(calls_, directory_, PartName(name_));
+    }
+}
+
+bool PartFile::HeldUnder(const char* name) const {
+    struct stat named {};
+    return calls_.FstatAtRaw(directory_, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held_.first && named.st_ino == held_.second;
 }
 
 KeptPart PartFile::Kept() const {
     KeptPart kept;
     kept.size = std::max<std::int64_t>(Size(), 0);
-    kept.validator = Attribute(kValidatorAttribute);
-    const std::string total = Attribute(kTotalAttribute);
-    if (!total.empty() && total.find_first_not_of("0123456789") == std::string::npos &&
-        total.size() < 19) {
-        kept.total = std::stoll(total);
-    }
+    kept.validator = validator_;
+    kept.total = total_;
     return kept;
 }
 
-void PartFile::Keep(const std::string& validator, std::int64_t total) {
+bool PartFile::Keep(const std::string& validator, std::int64_t total) {
     if (file_ < 0) {
-        return;
+        return Fail(EBADF);
     }
-    if (validator.empty()) {
-        calls_.Fremovexattr(file_, kValidatorAttribute);
+    // A validator that could not be sent back as it is, is not kept.
+    validator_ = IsCleanValue(validator) ? validator : std::string();
+    total_ = total;
+    if (besideFile_) {
+        return WriteRecord();
+    }
+    int result = 0;
+    if (validator_.empty()) {
+        result = calls_.Fremovexattr(file_, kValidatorAttribute) != 0 && errno != ENODATA ? -1 : 0;
     } else {
-        calls_.Fsetxattr(file_, kValidatorAttribute, validator.data(), validator.size());
+        result = calls_.Fsetxattr(file_, kValidatorAttribute, validator_.data(), validator_.size());
     }
-    if (total < 0) {
-        calls_.Fremovexattr(file_, kTotalAttribute);
+    if (result != 0) {
+        return Fail(errno);
+    }
+    if (total_ < 0) {
+        result = calls_.Fremovexattr(file_, kTotalAttribute) != 0 && errno != ENODATA ? -1 : 0;
     } else {
-        const std::string text = std::to_string(total);
-        calls_.Fsetxattr(file_, kTotalAttribute, text.data(), text.size());
+        const std::string text = std::to_string(total_);
+        result = calls_.Fsetxattr(file_, kTotalAttribute, text.data(), text.size());
     }
+    if (result != 0) {
+        return Fail(errno);
+    }
+    return true;
 }
 
 std::int64_t PartFile::Size() const {
@@ -269,7 +399,12 @@ std::int64_t PartFile::FreeSpace() const {
     if (file_ < 0 || calls_.Fstatvfs(file_, &info) != 0) {
         return -1;
     }
-    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    // A file system that counts no blocks (ramfs, some FUSE ones) says nothing of its space.
+    if (info.f_blocks == 0) {
+        return -1;
+    }
+    const auto unit = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(unit);
 }
 
 bool PartFile::Truncate() {
@@ -320,9 +455,17 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
     if (calls_.Fsync(file_) != 0) {
         return Fail(errno);
     }
-    calls_.Fremovexattr(file_, kValidatorAttribute);
-    calls_.Fremovexattr(file_, kTotalAttribute);
+    if (!besideFile_) {
+        calls_.Fremovexattr(file_, kValidatorAttribute);
+        calls_.Fremovexattr(file_, kTotalAttribute);
+    }
     const std::string part = PartName(name_);
+    // The lock keeps other transfers away, not other programs: the name gets the file held and
+    // written here, never one put under the partial name meanwhile.
+    if (!HeldUnder(part.c_str())) {
+        nameLost_ = true;
+        return Fail(ESTALE);
+    }
     int result = 0;
     if (replace) {
         result = calls_.RenameAt(directory_, part.c_str(), name_.c_str());
@@ -340,6 +483,13 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
     if (result != 0) {
         return Fail(errno);
     }
+    // Swapped in the moment between the look and the rename: the stranger goes back.
+    if (!HeldUnder(name_.c_str())) {
+        calls_.RenameAt2(directory_, name_.c_str(), part.c_str(), RENAME_NOREPLACE);
+        nameLost_ = true;
+        return Fail(ESTALE);
+    }
+    RemoveRecord();
     calls_.Fsync(directory_);
     // The lock goes only now, with the file under its final name.
     const int fd = file_;
@@ -370,8 +520,13 @@ void PartFile::Remove() {
     if (file_ < 0) {
         return;
     }
-    // Removed while still locked, so that no other transfer takes it up in between.
-    calls_.UnlinkAt(directory_, PartName(name_).c_str());
+    // Removed while still locked, so that no other transfer takes it up in between; and only
+    // while the name is still the held file's.
+    const std::string part = PartName(name_);
+    if (HeldUnder(part.c_str())) {
+        calls_.UnlinkAt(directory_, part.c_str());
+    }
+    RemoveRecord();
     calls_.Close(file_);
     file_ = -1;
 }

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/AtomicFile.h"
+#include "save/PartRecord.h"
 #include "save/TransferPolicy.h"
 
 namespace zintra {
@@ -17,6 +19,11 @@ namespace zintra {
 inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
 inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
 inline constexpr char kTotalAttribute[] = "user.zintra.total";
+// The OriginDigest of the address, beside it; alone where the address is too long for an
+// attribute.
+inline constexpr char kOriginDigestAttribute[] = "user.zintra.origin.sha256";
+// Addresses longer than this are kept as their digest alone (ext4 takes about 4 KB in all).
+inline constexpr std::size_t kMaxOriginAttribute = 2048;
 // On Windows: the origin where browsers put it too (the HostUrl= line of the mark that a file came
 // from the Internet), and the validator and total in a stream of our own.
 inline constexpr char kOriginStream[] = "Zone.Identifier";
@@ -25,14 +32,19 @@ inline constexpr char kKeptStream[] = "zintra";
 // What stands under a name in the folder.
 struct NameInUse {
     enum Kind { kFree, kFile, kLink, kOther, kError } kind = kFree;
-    std::string origin;               // of a file: where it came from, when recorded
+    // Of a file, where it came from: the address asked about, another, none recorded (the folder
+    // keeps origins, and this file has none: put there by hand), or unknown (the folder keeps
+    // none, or what it keeps could not be read).
+    enum Whose { kNoOrigin, kThisOrigin, kOtherOrigin, kUnknownOrigin } whose = kNoOrigin;
+    std::string origin;               // of a file: the address it came from, where kept in full
     platform::SystemError error = 0;  // kError
 };
 
 // Looks at name in the open directory without following a link, and without opening anything
-// that is not a plain file (opening a pipe would wait for a writer).
+// that is not a plain file (opening a pipe would wait for a writer); a file's origin is compared
+// with the one given.
 NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
-                     const std::string& name);
+                     const std::string& name, const std::string& origin = {});
 
 // Bytes written between two starts of the disk's writeback: the flush before the rename then
 // finds most of the recording on the disk already, instead of all of it in memory.
@@ -46,11 +58,14 @@ public:
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
-    enum class Opened { kOpened, kBusy, kOtherOrigin, kNotAFile, kFailed };
+    enum class Opened { kOpened, kBusy, kOtherOrigin, kNotAFile, kNotOurs, kFailed };
     // Opens (or creates) NAME.part in the directory for writing at its end, never through a
     // link and never a pipe or a device (kNotAFile), and locks it. kBusy: another transfer
-    // holds it; kOtherOrigin: it holds part of a recording from another address. With fresh, what
-    // an earlier transfer left in it is dropped. path names it in messages.
+    // holds it; kOtherOrigin: it holds part of a recording from another address; kNotOurs: it is
+    // not the user's own file of one link, and is neither written nor resumed. With fresh, what
+    // an earlier transfer left in it is dropped; so is what was kept with it that does not parse
+    // cleanly (a validator with a control byte). Where the folder keeps no extended attributes
+    // (or streams), what is kept goes into NAME.part.meta beside it. path names it in messages.
     Opened Open(platform::NativeHandle directory, const std::string& path, const std::string& name,
                 const std::string& origin, bool fresh);
     bool IsOpen() const { return file_ != platform::kInvalidHandle; }
@@ -58,7 +73,9 @@ public:
     // What the file holds, and what was kept with it.
     KeptPart Kept() const;
     // Keeps the validator and total with the file (for a later run); empty ones are dropped.
-    void Keep(const std::string& validator, std::int64_t total);
+    // False (and Error() says why) when they could not be kept: the part is then no start for a
+    // later run.
+    bool Keep(const std::string& validator, std::int64_t total);
     // Bytes in the file now; -1 when that cannot be read.
     std::int64_t Size() const;
     // What the file system can still take; -1 when unknown.
@@ -80,6 +97,8 @@ public:
 
     const std::string& Path() const { return path_; }
     platform::SystemError Error() const { return error_; }
+    // Whether MoveTo failed because another file had taken the partial name meanwhile.
+    bool NameLost() const { return nameLost_; }
 
 private:
     bool Fail(platform::SystemError error);
@@ -91,11 +110,20 @@ private:
     std::string ReadKept(const char* stream, platform::SystemError* error = nullptr) const;
     bool WriteKept(const char* stream, const std::string& text);
     void RemoveKept(const char* stream);
+    // NAME.part.meta, where the volume keeps no streams.
+    std::wstring RecordPath() const;
+    bool WriteRecord();
+    void RemoveRecord();
 #else
     // Closes a descriptor that Open will not keep; the file goes too when this open may well
     // have made it: still empty, still under the partial name, and not locked by anyone.
     void Abandon(int fd, const std::string& part);
-    std::string Attribute(const char* name) const;
+    // Writes where the bytes came from, and the validator and total, where they are kept.
+    bool WriteOrigin();
+    bool WriteRecord();
+    void RemoveRecord();
+    // Whether the partial name is still the held file's.
+    bool HeldUnder(const char* name) const;
 #endif
 
     platform::FileCalls& calls_;
@@ -106,6 +134,14 @@ private:
     platform::SystemError error_ = 0;
     std::int64_t writebackStep_;
     std::int64_t unflushed_ = 0;  // bytes written since the writeback was last started
+    std::string origin_;
+    std::string validator_;
+    std::int64_t total_ = -1;
+    bool besideFile_ = false;  // kept in NAME.part.meta, not with the file
+    bool nameLost_ = false;
+#ifndef _WIN32
+    std::pair<dev_t, ino_t> held_{};  // the file held, as the folder names it
+#endif
 #ifdef _WIN32
     std::wstring folder_;   // the folder's full path, ending in a separator
     bool streams_ = false;  // whether its volume keeps alternate data streams

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/FileCalls.h"
+#include "save/PartRecordFile.h"
 
 namespace zintra {
 
@@ -126,7 +128,7 @@ bool NotByHandle(SystemError error) {
 }  // namespace
 
 NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle directory,
-                     const std::string& name) {
+                     const std::string& name, const std::string& origin) {
     NameInUse use;
     std::wstring folder;
     if (const SystemError error = platform::FolderPathOf(calls, directory, folder); error != 0) {
@@ -151,6 +153,7 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
         return use;
     }
     use.kind = NameInUse::kFile;
+    use.whose = NameInUse::kUnknownOrigin;
     // Opened only for its attributes, sharing everything, never through a link should the name
     // have changed since the look.
     const ::HANDLE file = calls.CreateFileW(
@@ -166,8 +169,14 @@ NameInUse LookAtName(platform::FileCalls& calls, platform::NativeHandle director
         use.kind = NameInUse::kOther;
     } else if (KeepsStreams(calls, file)) {
         std::string mark;
-        if (ReadStream(calls, StreamPath(path, kOriginStream), mark) == 0) {
-            use.origin = LineValue(mark, "HostUrl");
+        const SystemError error = ReadStream(calls, StreamPath(path, kOriginStream), mark);
+        use.origin = LineValue(mark, "HostUrl");
+        if (error != 0) {
+            use.whose = IsAbsent(error) ? NameInUse::kNoOrigin : NameInUse::kUnknownOrigin;
+        } else if (use.origin.empty()) {
+            use.whose = NameInUse::kNoOrigin;
+        } else {
+            use.whose = use.origin == origin ? NameInUse::kThisOrigin : NameInUse::kOtherOrigin;
         }
     }
     calls.CloseHandle(file);
@@ -223,8 +232,8 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
     // the file's until this handle lets go, and needs no checking after the open. The link
     // itself, never what it points to, should the name be one.
     const ::HANDLE file = calls_.CreateFileW(
-        part.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+        part.c_str(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
     if (file == INVALID_HANDLE_VALUE) {
         const SystemError error = LastError();
         if (error == ERROR_SHARING_VIOLATION) {
@@ -262,32 +271,82 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         calls_.CloseHandle(file);
         return Opened::kNotAFile;
     }
+    // Another user's file, or one reachable under another name too, is never written: not even
+    // emptied, which would empty it there too.
+    if (!created && !IsUsersOwn(file, info)) {
+        calls_.CloseHandle(file);
+        return Opened::kNotOurs;
+    }
     file_ = file;
     streams_ = KeepsStreams(calls_, file_);
-    // Whose bytes these are must be known before they are added to: a failure to read the mark
-    // is not taken for its absence.
-    SystemError readError = 0;
-    const std::string mark = ReadKept(kOriginStream, &readError);
-    if (readError != 0 && !IsAbsent(readError)) {
-        file_ = INVALID_HANDLE_VALUE;
-        Abandon(file, created);
-        return Failed(readError);
+    besideFile_ = !streams_;
+    nameLost_ = false;
+    // Whose bytes these are must be known before they are added to: a failure to read what was
+    // kept is not taken for its absence.
+    NameInUse::Whose whose = NameInUse::kNoOrigin;
+    bool clean = true;
+    PartRecord kept;
+    // A record beside an empty part is an older one's, left when that part went: stale.
+    const bool empty = info.nFileSizeHigh == 0 && info.nFileSizeLow == 0;
+    if (besideFile_) {
+        switch (empty ? RecordRead::kAbsent : ReadRecordBeside(calls_, RecordPath(), kept)) {
+            case RecordRead::kAbsent:
+                break;
+            case RecordRead::kBad:
+                clean = false;
+                break;
+            case RecordRead::kRead:
+                whose = kept.originDigest == OriginDigest(origin) ? NameInUse::kThisOrigin
+                                                                  : NameInUse::kOtherOrigin;
+                break;
+        }
+    } else {
+        SystemError readError = 0;
+        const std::string mark = ReadKept(kOriginStream, &readError);
+        if (readError != 0 && !IsAbsent(readError)) {
+            file_ = INVALID_HANDLE_VALUE;
+            Abandon(file, created);
+            return Failed(readError);
+        }
+        const std::string url = LineValue(mark, "HostUrl");
+        if (!url.empty()) {
+            whose = url == origin ? NameInUse::kThisOrigin : NameInUse::kOtherOrigin;
+        }
+        const std::string text = ReadKept(kKeptStream, &readError);
+        if (readError != 0 && !IsAbsent(readError)) {
+            file_ = INVALID_HANDLE_VALUE;
+            Abandon(file, created);
+            return Failed(readError);
+        }
+        kept.validator = LineValue(text, "validator");
+        const std::string total = LineValue(text, "total");
+        clean = kept.validator.empty() || IsCleanValue(kept.validator);
+        if (!total.empty()) {
+            const std::optional<std::int64_t> parsed = ParseTotal(total);
+            clean = clean && parsed.has_value();
+            kept.total = parsed.value_or(-1);
+        }
     }
-    const std::string kept = LineValue(mark, "HostUrl");
     unflushed_ = 0;
-    if (!kept.empty() && kept != origin) {
+    if (whose == NameInUse::kOtherOrigin) {
         file_ = INVALID_HANDLE_VALUE;
         calls_.CloseHandle(file);
         return Opened::kOtherOrigin;
     }
-    if (fresh && !Truncate()) {
+    origin_ = origin;
+    validator_.clear();
+    total_ = -1;
+    // Kept data that does not parse cleanly is nobody's word: the bytes beside it are no start
+    // either.
+    if ((fresh || !clean) && !Truncate()) {
         const SystemError error = error_;
         file_ = INVALID_HANDLE_VALUE;
         calls_.CloseHandle(file);
         return Failed(error);
     }
-    if (fresh) {
-        Keep({}, -1);
+    if (!fresh && clean) {
+        validator_ = kept.validator;
+        total_ = kept.total;
     }
     // Written at the end, as on POSIX with O_APPEND: a resumed transfer adds to what is there.
     if (!calls_.SetFilePointerEx(file_, LARGE_INTEGER{}, FILE_END)) {
@@ -296,9 +355,32 @@ PartFile::Opened PartFile::Open(platform::NativeHandle directory, const std::str
         Abandon(file, created);
         return Failed(error);
     }
-    // Where the volume keeps no streams, or refuses this one, the file is saved all the same.
-    WriteKept(kOriginStream, OriginMark(origin));
+    // Where it came from is kept before a byte is added: a later run that cannot tell would take
+    // another recording's bytes for these.
+    if (!(besideFile_ ? WriteRecord()
+                      : WriteKept(kOriginStream, OriginMark(origin)) && Keep(validator_, total_))) {
+        const SystemError error = error_ != 0 ? error_ : LastError();
+        file_ = INVALID_HANDLE_VALUE;
+        Abandon(file, created);
+        return Failed(error);
+    }
     return Opened::kOpened;
+}
+
+std::wstring PartFile::RecordPath() const {
+    return folder_ + Utf8ToWstring(name_ + ".part" + kRecordSuffix);
+}
+
+bool PartFile::WriteRecord() {
+    const SystemError error =
+        WriteRecordBeside(calls_, RecordPath(), {OriginDigest(origin_), validator_, total_});
+    return error == 0 || Fail(error);
+}
+
+void PartFile::RemoveRecord() {
+    if (besideFile_) {
+        RemoveRecordBeside(calls_, RecordPath());
+    }
 }
 
 std::string PartFile::ReadKept(const char* stream, SystemError* error) const {
@@ -350,36 +432,34 @@ void PartFile::RemoveKept(const char* stream) {
 KeptPart PartFile::Kept() const {
     KeptPart kept;
     kept.size = std::max<std::int64_t>(Size(), 0);
-    const std::string text = ReadKept(kKeptStream);
-    kept.validator = LineValue(text, "validator");
-    const std::string total = LineValue(text, "total");
-    if (!total.empty() && total.find_first_not_of("0123456789") == std::string::npos &&
-        total.size() < 19) {
-        kept.total = std::stoll(total);
-    }
+    kept.validator = validator_;
+    kept.total = total_;
     return kept;
 }
 
-void PartFile::Keep(const std::string& validator, std::int64_t total) {
+bool PartFile::Keep(const std::string& validator, std::int64_t total) {
     if (file_ == INVALID_HANDLE_VALUE) {
-        return;
+        return Fail(ERROR_INVALID_HANDLE);
     }
-    // A validator is a header's value, which holds no line break; one that did could not be told
-    // from the next line.
-    const bool keepValidator =
-        !validator.empty() && validator.find_first_of("\r\n") == std::string::npos;
-    if (!keepValidator && total < 0) {
+    // A validator that could not be sent back as it is (a line break in it would also end the
+    // kept line) is not kept.
+    validator_ = IsCleanValue(validator) ? validator : std::string();
+    total_ = total;
+    if (besideFile_) {
+        return WriteRecord();
+    }
+    if (validator_.empty() && total_ < 0) {
         RemoveKept(kKeptStream);
-        return;
+        return true;
     }
     std::string text;
-    if (keepValidator) {
-        text += "validator=" + validator + "\r\n";
+    if (!validator_.empty()) {
+        text += "validator=" + validator_ + "\r\n";
     }
-    if (total >= 0) {
-        text += "total=" + std::to_string(total) + "\r\n";
+    if (total_ >= 0) {
+        text += "total=" + std::to_string(total_) + "\r\n";
     }
-    WriteKept(kKeptStream, text);
+    return WriteKept(kKeptStream, text) || Fail(LastError());
 }
 
 std::int64_t PartFile::Size() const {
@@ -394,6 +474,14 @@ std::int64_t PartFile::FreeSpace() const {
     ULARGE_INTEGER available{};
     if (file_ == INVALID_HANDLE_VALUE || !calls_.GetDiskFreeSpaceExW(folder_.c_str(), &available)) {
         return -1;
+    }
+    if (available.QuadPart == 0) {
+        // A volume that counts no space at all says nothing of it: unknown, not full.
+        ULARGE_INTEGER free{};
+        ULARGE_INTEGER total{};
+        if (::GetDiskFreeSpaceExW(folder_.c_str(), &free, &total, nullptr) && total.QuadPart == 0) {
+            return -1;
+        }
     }
     constexpr auto kMost = static_cast<ULONGLONG>(std::numeric_limits<std::int64_t>::max());
     return static_cast<std::int64_t>(std::min<ULONGLONG>(available.QuadPart, kMost));
@@ -467,8 +555,10 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
                 MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0))) {
             return Fail(LastError());
         }
+        RemoveRecord();
         return true;
     }
+    RemoveRecord();
     // The hold goes only now, with the file under its final name.
     const ::HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
@@ -507,6 +597,7 @@ void PartFile::Remove() {
     if (!marked) {
         calls_.DeleteFileW((folder_ + Utf8ToWstring(name_ + ".part")).c_str());
     }
+    RemoveRecord();
 }
 
 }  // namespace zintra

@@ -1,5 +1,7 @@
 #include "save/RecordingFetch.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "link/SafeFileName.h"
@@ -11,6 +13,25 @@ namespace {
 
 // Names tried for one recording before the transfer gives up looking for a free one.
 constexpr int kMaxNames = 1000;
+
+// The files this run saved, by path, and where each came from: in a folder that keeps no origins
+// that is all that is known of them, and enough that a run never saves one recording twice.
+class SavedThisRun {
+public:
+    static void Note(const std::string& path, const std::string& origin) {
+        const std::lock_guard lock(mutex_);
+        saved_[path] = origin;
+    }
+    static bool Holds(const std::string& path, const std::string& origin) {
+        const std::lock_guard lock(mutex_);
+        const auto it = saved_.find(path);
+        return it != saved_.end() && it->second == origin;
+    }
+
+private:
+    static inline std::mutex mutex_;
+    static inline std::unordered_map<std::string, std::string> saved_;
+};
 
 ExchangeEnd EndOf(platform::HttpEnd end) {
     switch (end) {
@@ -103,7 +124,8 @@ bool RecordingFetch::OpenPart() {
     const std::string ownName = target_.fileName;
     for (int number = 2; number < kMaxNames; ++number) {
         bool taken = false;
-        const NameInUse use = LookAtName(calls_, folder_->native(), target_.fileName);
+        const NameInUse use =
+            LookAtName(calls_, folder_->native(), target_.fileName, target_.origin);
         switch (use.kind) {
             case NameInUse::kError:
                 FinishSoon(FetchState::kFailed,
@@ -115,15 +137,25 @@ bool RecordingFetch::OpenPart() {
                                target_.FinalPath());
                 return false;
             case NameInUse::kFile:
-                // A file from another address is not this recording, whatever its name.
-                taken = !use.origin.empty() && use.origin != target_.origin &&
-                        !(target_.replace && target_.replaceAny);
-                [[fallthrough]];
-            case NameInUse::kLink:
+                // Only a file known to be this recording is saved already. One from another
+                // address is not, whatever its name; nor is one whose origin cannot be known
+                // (the folder keeps none, or it cannot be read), unless this run saved it. One
+                // put there by hand, in a folder that keeps origins, is the user's: left alone,
+                // as saved. A file the user was asked about and said to replace is replaced,
+                // whichever it is.
+                taken = !(target_.replace && target_.replaceAny) &&
+                        (use.whose == NameInUse::kOtherOrigin ||
+                         (use.whose == NameInUse::kUnknownOrigin && !target_.replace &&
+                          !SavedThisRun::Holds(target_.FinalPath(), target_.origin)));
                 if (!taken && !target_.replace) {
                     FinishSoon(FetchState::kAlreadySaved);
                     return false;
                 }
+                break;
+            case NameInUse::kLink:
+                // A link is never a recording saved here (a neighbour's, perhaps, pointing
+                // nowhere): the recording takes the next name, unless it is to be replaced.
+                taken = !target_.replace;
                 break;
             case NameInUse::kFree:
                 break;
@@ -140,6 +172,12 @@ bool RecordingFetch::OpenPart() {
                     FinishSoon(
                         FetchState::kFailed,
                         "다른 저장이 이미 이 파일을 받고 있어 건너뜁니다: " + target_.PartPath());
+                    return false;
+                case PartFile::Opened::kNotOurs:
+                    FinishSoon(FetchState::kFailed,
+                               "다른 사용자의 파일이거나 다른 이름으로도 연결된 파일이어서 이어 "
+                               "받지 않았습니다: " +
+                                   target_.PartPath());
                     return false;
                 case PartFile::Opened::kNotAFile:
                     FinishSoon(FetchState::kFailed,
@@ -212,8 +250,10 @@ void RecordingFetch::Take(const TransferStep& step) {
                 Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
                 return;
             }
-            if (policy_->TakeKeptChange()) {
-                part_.Keep(policy_->Validator(), policy_->Total());
+            if (policy_->TakeKeptChange() && !part_.Keep(policy_->Validator(), policy_->Total())) {
+                exchange_.reset();
+                FailUnkept();
+                return;
             }
             if (events_.progress) {
                 events_.progress();
@@ -234,8 +274,9 @@ void RecordingFetch::Take(const TransferStep& step) {
                 Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
                 return;
             }
-            if (policy_->TakeKeptChange()) {
-                part_.Keep(policy_->Validator(), policy_->Total());
+            if (policy_->TakeKeptChange() && !part_.Keep(policy_->Validator(), policy_->Total())) {
+                FailUnkept();
+                return;
             }
             if (events_.retrying) {
                 events_.retrying(step.reason);
@@ -263,7 +304,11 @@ void RecordingFetch::Take(const TransferStep& step) {
 void RecordingFetch::Complete() {
     const std::int64_t size = policy_->Received();
     if (!part_.MoveTo(size, target_.replace)) {
-        if (platform::IsNameTaken(part_.Error())) {
+        if (part_.NameLost()) {
+            // Someone else's file under the partial name never gets the final one.
+            Fail("받는 동안 다른 파일이 그 이름을 차지해 저장하지 않았습니다: " +
+                 target_.PartPath());
+        } else if (platform::IsNameTaken(part_.Error())) {
             // Another program saved the same name while this one was fetching.
             Fail("받는 동안 같은 이름의 파일이 생겼습니다: " + target_.FinalPath());
         } else if (part_.Size() != size) {
@@ -274,7 +319,15 @@ void RecordingFetch::Complete() {
         }
         return;
     }
+    SavedThisRun::Note(target_.FinalPath(), target_.origin);
     Finish(FetchState::kSaved);
+}
+
+void RecordingFetch::FailUnkept() {
+    // Bytes whose validator and length could not be kept with them are no start for a later run.
+    const platform::SystemError error = part_.Error();
+    part_.Remove();
+    Fail(DiskReason("이어 받는 데 필요한 정보를 적지 못했습니다", error));
 }
 
 void RecordingFetch::Cancel(bool discardPart) {

@@ -88,6 +88,7 @@ private:
     void Take(const TransferStep& step);
     void Complete();
     void Fail(const std::string& reason);
+    void FailUnkept();
     void FinishSoon(FetchState state, const std::string& reason = {});
     void Finish(FetchState state);
     std::string DiskReason(const std::string& what, platform::SystemError error) const;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ struct FileFault {
     bool after = false;  // and every one after it too
     // Instead of failing, the call does nothing and says it succeeded (a write says it wrote all).
     bool lies = false;
+    // Instead of failing, this happens first (another program's doing) and the call is made.
+    std::function<void()> meanwhile = nullptr;
 };
 
 class FaultyFileCalls final : public platform::FileCalls {
@@ -126,7 +129,11 @@ public:
         return Call(FileCall::Ftruncate, [&] { return FileCalls::Ftruncate(fd, length); });
     }
     int Fstatvfs(int fd, struct statvfs* info) override {
-        return Call(FileCall::Fstatvfs, [&] { return FileCalls::Fstatvfs(fd, info); });
+        const int result = Call(FileCall::Fstatvfs, [&] { return FileCalls::Fstatvfs(fd, info); });
+        if (result == 0 && countsNoBlocks) {
+            info->f_blocks = info->f_bfree = info->f_bavail = 0;  // as ramfs says
+        }
+        return result;
     }
     int SyncRange(int fd, off_t offset, off_t size) override {
         return Call(FileCall::SyncRange, [&] { return FileCalls::SyncRange(fd, offset, size); });
@@ -151,6 +158,8 @@ public:
     }
 
     std::vector<FileCall> made;
+    // The file system counts no blocks at all.
+    bool countsNoBlocks = false;
 
     // How many calls of that kind were made.
     int Count(FileCall call) const {
@@ -165,6 +174,10 @@ private:
         const int count = ++counts_[call];
         for (const FileFault& fault : faults_) {
             if (fault.call == call && (count == fault.nth || (fault.after && count > fault.nth))) {
+                if (fault.meanwhile) {
+                    fault.meanwhile();
+                    return nullptr;
+                }
                 errno = fault.error;
                 return &fault;
             }

@@ -2,10 +2,13 @@
 // failure reaches the caller with its errno, nothing gets the final name, the partial file stays
 // when it holds something (and goes when it holds nothing), no descriptor is left open and no
 // lock is left held. And what must be refused at once: pipes under either name, a link under the
-// partial name, a partial file locked by another transfer, a file whose size is not the count.
+// partial name, a partial file locked by another transfer, a file whose size is not the count, a
+// partial file that is not the user's own, kept data that does not parse cleanly, a file put
+// under the partial name behind the transfer's back.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,7 +26,9 @@
 
 #include "FaultyFileCalls.h"
 #include "PartFileRun.h"
+#include "Unprivileged.h"
 #include "save/PartFile.h"
+#include "save/PartRecord.h"
 
 namespace zintra::testing {
 namespace {
@@ -86,6 +92,11 @@ struct FaultCase {
 };
 
 TEST_F(PartFileTest, EachFailingCallReachesTheCallerAndLeavesNoNameNoDescriptorNoLock) {
+    // Another program moves the partial file away and puts a file of its own in its place.
+    const auto planted = [this] {
+        fs::rename(Path(kPart), Path("moved"));
+        std::ofstream(Path(kPart), std::ios::binary) << "PLANTED\n";
+    };
     const FaultCase cases[] = {
         {"the part file cannot be made", {{FileCall::OpenAt, EACCES}}, Stage::kOpen, EACCES, -1},
         {"its status cannot be read", {{FileCall::FstatRaw, EIO}}, Stage::kOpen, EIO, -1},
@@ -121,6 +132,20 @@ TEST_F(PartFileTest, EachFailingCallReachesTheCallerAndLeavesNoNameNoDescriptorN
          kSize},
         {"the flush to the disk", {{FileCall::Fsync, EIO}}, Stage::kMove, EIO, kSize},
         {"the rename", {{FileCall::RenameAt2, EIO}}, Stage::kMove, EIO, kSize},
+        {"where it came from cannot be kept", {{FileCall::Fsetxattr, EIO}}, Stage::kOpen, EIO, -1},
+        {"what a resume needs cannot be kept beside it",
+         {{FileCall::Fsetxattr, ENOTSUP, 1, true},
+          {FileCall::Fgetxattr, ENOTSUP, 1, true},
+          {FileCall::Fremovexattr, ENOTSUP, 1, true},
+          {FileCall::RenameAt, EIO}},
+         Stage::kOpen,
+         EIO,
+         -1},
+        {"another file is put under the partial name before the rename",
+         {{FileCall::Fsync, 0, 1, false, false, planted}},
+         Stage::kMove,
+         ESTALE,
+         8},
         {"no rename that refuses to replace, and no hard link either",
          {{FileCall::RenameAt2, EINVAL}, {FileCall::LinkAt, EPERM}},
          Stage::kMove,
@@ -176,10 +201,13 @@ TEST_F(PartFileTest, EachFailingCallReachesTheCallerAndLeavesNoNameNoDescriptorN
         }
         if (c.stage == Stage::kSaved) {
             EXPECT_FALSE(Locked(Path(kName)));
+            // Nothing beside it: what a resume needed went with the partial name.
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
         }
         std::error_code ignored;
-        fs::remove(Path(kName), ignored);
-        fs::remove(Path(kPart), ignored);
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            fs::remove(entry.path(), ignored);
+        }
     }
 }
 
@@ -284,6 +312,255 @@ TEST_F(PartFileTest, MovesOnlyAFileAsLongAsTheCount) {
     EXPECT_TRUE(part.IsOpen());  // still held, for the caller to close or remove
     part.Close();
     EXPECT_EQ(fs::file_size(Path(kPart)), static_cast<std::uintmax_t>(kSize - 1));
+}
+
+const std::string kOther = "http://127.0.0.1/vr/dir2/voice.mp3";
+
+// The calls of a file system that keeps no extended attributes.
+std::vector<FileFault> NoAttributes() {
+    return {{FileCall::Fsetxattr, ENOTSUP, 1, true},
+            {FileCall::Fgetxattr, ENOTSUP, 1, true},
+            {FileCall::Fremovexattr, ENOTSUP, 1, true}};
+}
+
+// An earlier run's part: its bytes, and what it kept, as the part file itself keeps it.
+void LeaveEarlierPart(platform::FileCalls& calls, const fs::path& dir, const std::string& origin) {
+    const platform::DirectoryHandle folder(dir.c_str());
+    PartFile part(calls);
+    ASSERT_EQ(part.Open(folder.native(), (dir / kPart).string(), kName, origin, true),
+              PartFile::Opened::kOpened);
+    ASSERT_TRUE(part.Keep("\"v1\"", 1234));
+    ASSERT_TRUE(part.Write("early", 5));
+    part.Close();
+}
+
+void SetAttribute(const fs::path& path, const char* name, const std::string& value) {
+    ASSERT_EQ(::setxattr(path.c_str(), name, value.data(), value.size(), 0), 0) << name;
+}
+
+struct KeptCase {
+    const char* what;
+    bool attributes;  // the file system keeps extended attributes
+    // What stands there before the run, made with the file system's calls.
+    std::function<void(platform::FileCalls& calls, const fs::path& dir)> before;
+    std::string origin;  // of the recording the run saves
+    PartFile::Opened opened;
+    KeptPart kept = {};  // what it then says was kept
+};
+
+// What an earlier run left is resumed only when it is known to be of this recording and parses
+// cleanly; the bytes of another address are not added to; bad kept data is no start.
+TEST_F(PartFileTest, KeptDataIsTrustedOnlyWhenItIsKnownAndClean) {
+    const KeptCase cases[] = {
+        {"kept with the file",
+         true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {5, "\"v1\"", 1234}},
+        {"kept with the file, of another address", true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+         },
+         kOther, PartFile::Opened::kOtherOrigin},
+        {"kept beside it, where the file system keeps no attributes",
+         false,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {5, "\"v1\"", 1234}},
+        {"kept beside it, of another address", false,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+         },
+         kOther, PartFile::Opened::kOtherOrigin},
+        {"an address too long for an attribute",
+         true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin + "?" + std::string(4200, 'a'));
+         },
+         kOrigin + "?" + std::string(4200, 'a'),
+         PartFile::Opened::kOpened,
+         {5, "\"v1\"", 1234}},
+        {"an address too long for an attribute, and another that begins the same", true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin + "?" + std::string(4200, 'a'));
+         },
+         kOrigin + "?" + std::string(4200, 'a') + "b", PartFile::Opened::kOtherOrigin},
+        {"a validator with a line break in it",
+         true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+             SetAttribute(dir / kPart, kValidatorAttribute, "\"v1\"\r\nX-Injected: yes");
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"a length that is no number",
+         true,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+             SetAttribute(dir / kPart, kTotalAttribute, "12x");
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"a record beside it with a line break in the validator",
+         false,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+             std::ofstream(dir / (kPart + ".meta"), std::ios::binary)
+                 << "zintra-part 1\norigin-sha256 " << OriginDigest(kOrigin)
+                 << "\nvalidator \"v1\"\r\nX-Injected: yes\n";
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"a record beside it cut short",
+         false,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+             fs::resize_file(dir / (kPart + ".meta"), 20);
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"a link in place of the record", false,
+         [](platform::FileCalls& calls, const fs::path& dir) {
+             LeaveEarlierPart(calls, dir, kOrigin);
+             fs::remove(dir / (kPart + ".meta"));
+             fs::create_symlink("elsewhere", dir / (kPart + ".meta"));
+         },
+         kOrigin, PartFile::Opened::kFailed},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyFileCalls calls(c.attributes ? std::vector<FileFault>{} : NoAttributes());
+        c.before(calls, dir_);
+        {
+            const platform::DirectoryHandle folder(dir_.c_str());
+            PartFile part(calls);
+            EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, c.origin, false), c.opened);
+            if (c.opened == PartFile::Opened::kOpened) {
+                const KeptPart kept = part.Kept();
+                EXPECT_EQ(kept.size, c.kept.size);
+                EXPECT_EQ(kept.validator, c.kept.validator);
+                EXPECT_EQ(kept.total, c.kept.total);
+                ASSERT_TRUE(part.Write("late", 4));
+                ASSERT_TRUE(part.MoveTo(c.kept.size + 4, false));
+                // The saved file says where it came from, an address of any length exactly.
+                const NameInUse use = LookAtName(calls, folder.native(), kName, c.origin);
+                EXPECT_EQ(use.whose,
+                          c.attributes ? NameInUse::kThisOrigin : NameInUse::kUnknownOrigin);
+                EXPECT_EQ(LookAtName(calls, folder.native(), kName, c.origin + "b").whose,
+                          c.attributes ? NameInUse::kOtherOrigin : NameInUse::kUnknownOrigin);
+            } else if (c.opened == PartFile::Opened::kOtherOrigin) {
+                EXPECT_EQ(Contents(Path(kPart)), "early");  // not added to, not emptied
+            }
+        }
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+// A partial file that is not the user's own (another user's in a shared folder, or reachable
+// under another name too) is neither resumed, nor emptied, nor given the final name.
+TEST_F(PartFileTest, APartThatIsNotTheUsersOwnIsNeverWritten) {
+    const std::string planted = "P" + std::string(99999, 'x');
+    struct NotOurs {
+        const char* what;
+        std::function<bool(const fs::path& dir)> plant;  // false: cannot be tried here
+    };
+    const NotOurs cases[] = {
+        {"another user's, in a shared sticky folder",
+         [&](const fs::path& dir) {
+             if (::geteuid() != 0) {
+                 return false;
+             }
+             fs::permissions(dir, fs::perms::all | fs::perms::sticky_bit);
+             EXPECT_TRUE(RunUnprivileged([&] {
+                 const int fd = ::open((dir / kPart).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                 const bool ok =
+                     fd >= 0 && ::fchmod(fd, 0666) == 0 &&
+                     ::write(fd, planted.data(), planted.size()) ==
+                         static_cast<ssize_t>(planted.size()) &&
+                     ::fsetxattr(fd, kOriginAttribute, kOrigin.data(), kOrigin.size(), 0) == 0;
+                 ::close(fd);
+                 return ok;
+             }));
+             return true;
+         }},
+        {"with a second link elsewhere",
+         [&](const fs::path& dir) {
+             std::ofstream(dir / "elsewhere", std::ios::binary) << planted;
+             fs::create_hard_link(dir / "elsewhere", dir / kPart);
+             return true;
+         }},
+    };
+    for (const NotOurs& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.plant(dir_)) {
+            continue;
+        }
+        for (const bool fresh : {false, true}) {
+            FaultyFileCalls calls;
+            const PartRun run = SaveThrough(calls, dir_, fresh);
+            EXPECT_EQ(run.opened, PartFile::Opened::kNotOurs);
+            EXPECT_EQ(Contents(Path(kPart)), planted);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(Path(kName))));
+        }
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+// A file system that counts no blocks (ramfs) says nothing of its free space: unknown, not none.
+TEST_F(PartFileTest, FreeSpaceOfAFileSystemWithoutBlocksIsUnknown) {
+    const platform::DirectoryHandle folder(dir_.c_str());
+    FaultyFileCalls calls;
+    PartFile part(calls);
+    ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+              PartFile::Opened::kOpened);
+    EXPECT_GT(part.FreeSpace(), 0);
+    calls.countsNoBlocks = true;
+    EXPECT_EQ(part.FreeSpace(), -1);
+    part.Remove();
+}
+
+// The record beside a part: what it writes, it reads back; anything else is no record.
+TEST(PartRecordTest, ReadsBackWhatItWritesAndNothingElse) {
+    EXPECT_EQ(OriginDigest("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(OriginDigest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const PartRecord record{OriginDigest(kOrigin), "\"v1\"", 1234};
+    const std::string text = FormatPartRecord(record);
+    const std::optional<PartRecord> read = ParsePartRecord(text);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->originDigest, record.originDigest);
+    EXPECT_EQ(read->validator, record.validator);
+    EXPECT_EQ(read->total, record.total);
+    const std::vector<std::string> bad = {
+        std::string(),
+        text.substr(0, text.size() - 1),       // cut short
+        "zintra-part 2" + text.substr(13),     // another form
+        text + "validator \"v2\"\n",           // said twice
+        text + "colour red\n",                 // unknown
+        "zintra-part 1\nvalidator \"v1\"\n",   // no origin
+        "zintra-part 1\norigin-sha256 abc\n",  // no digest
+        "zintra-part 1\norigin-sha256 " + OriginDigest("") + "\ntotal -1\n",
+        "zintra-part 1\norigin-sha256 " + OriginDigest("") + "\nvalidator a\x1b[2J\n",
+    };
+    for (const std::string& wrong : bad) {
+        EXPECT_FALSE(ParsePartRecord(wrong).has_value()) << wrong;
+    }
 }
 
 }  // namespace

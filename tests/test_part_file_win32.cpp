@@ -11,6 +11,7 @@
 
 #include "platform/AtomicFile.h"
 #include "save/PartFile.h"
+#include "save/PartRecord.h"
 
 #include "FaultyWin32FileCalls.h"
 #include "PartFileRun.h"
@@ -85,7 +86,9 @@ TEST_F(PartFileWin32, SavesExactlyTheBytesUnderTheFinalName) {
     EXPECT_TRUE(Holds(Path(kName), Recording()));
     EXPECT_EQ(ListW(dir_), Names{kName});  // no part file, no stream beside it as a file
     EXPECT_FALSE(Held(Path(kName)));
-    EXPECT_EQ(calls.Count(Win32Call::MoveFileExW), 0);  // renamed through its handle
+    // Renamed through its handle; moved by path is only the record kept beside it where the
+    // volume keeps no streams (written at the open and with the validator).
+    EXPECT_EQ(calls.Count(Win32Call::MoveFileExW), KeepsStreams(dir_) ? 0 : 2);
 }
 
 TEST_F(PartFileWin32, SizeFreeSpaceAndResumeFromWhatIsThere) {
@@ -225,31 +228,26 @@ TEST_F(PartFileWin32, AFolderUnderThePartialNameIsNotAFile) {
     EXPECT_EQ(ListW(dir_), Names{kPart});
 }
 
-// Where the volume keeps streams: where the recording came from and what a resume needs are kept
-// with the file, read back by a later run, and a file from another address is told apart. Where
-// it keeps none, nothing is kept and nothing appears beside the file.
-TEST_F(PartFileWin32, KeptDataGoesWithTheFileWhereStreamsAreKept) {
+// Where the recording came from and what a resume needs are kept with the file where the volume
+// keeps streams, and beside it in NAME.part.meta where it keeps none; read back by a later run,
+// which tells a file from another address apart, and gone with the partial name.
+TEST_F(PartFileWin32, KeptDataGoesWithTheFileOrBesideIt) {
     const platform::DirectoryHandle folder(dir_.c_str());
+    const bool streams = KeepsStreams(dir_);
     {
         PartFile part;
         ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
                   PartFile::Opened::kOpened);
-        part.Keep("\"v1\"", 1234);
+        ASSERT_TRUE(part.Keep("\"v1\"", 1234));
         ASSERT_TRUE(part.Write("early", 5));
         part.Close();
     }
-    EXPECT_EQ(ListW(dir_), Names{kPart});
+    EXPECT_EQ(ListW(dir_), (streams ? Names{kPart} : Names{kPart, kPart + ".meta"}));
     PartFile part;
     ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, false),
               PartFile::Opened::kOpened);
     const KeptPart kept = part.Kept();
     EXPECT_EQ(kept.size, 5);
-    if (!KeepsStreams(dir_)) {
-        EXPECT_EQ(kept.validator, "");
-        EXPECT_EQ(kept.total, -1);
-        part.Close();
-        GTEST_SKIP() << kNoStreams;
-    }
     EXPECT_EQ(kept.validator, "\"v1\"");
     EXPECT_EQ(kept.total, 1234);
     part.Close();
@@ -262,8 +260,15 @@ TEST_F(PartFileWin32, KeptDataGoesWithTheFileWhereStreamsAreKept) {
     ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, false),
               PartFile::Opened::kOpened);
     ASSERT_TRUE(part.MoveTo(5, false));
-    const NameInUse use = LookAtName(platform::SystemFileCalls(), folder.native(), kName);
+    EXPECT_EQ(ListW(dir_), Names{kName});
+    const NameInUse use = LookAtName(platform::SystemFileCalls(), folder.native(), kName, kOrigin);
     EXPECT_EQ(use.kind, NameInUse::kFile);
+    if (!streams) {
+        // Nothing says where it came from: not known to be this recording, nor any other.
+        EXPECT_EQ(use.whose, NameInUse::kUnknownOrigin);
+        GTEST_SKIP() << kNoStreams;
+    }
+    EXPECT_EQ(use.whose, NameInUse::kThisOrigin);
     EXPECT_EQ(use.origin, kOrigin);
     // What a resume needed is gone with the partial name; the origin stays, as a browser's does.
     EXPECT_EQ(ReadBytesW(Path(kName) + ":" + kKeptStream), std::nullopt);
@@ -366,8 +371,9 @@ struct FaultCase {
 };
 
 TEST_F(PartFileWin32, EachFailingCallReachesTheCallerAndLeavesNoNameAndNoHold) {
-    // Where streams are kept, two writes of kept data come before the recording's.
-    const int kept = KeepsStreams(dir_) ? 2 : 0;
+    // Two writes of kept data come before the recording's: into the streams where the volume
+    // keeps them, into the record beside the file where it does not.
+    const int kept = 2;
     const FaultCase cases[] = {
         {"the folder's path",
          {Win32Call::GetFinalPathNameByHandleW, ERROR_PATH_NOT_FOUND},
@@ -426,7 +432,7 @@ TEST_F(PartFileWin32, EachFailingCallReachesTheCallerAndLeavesNoNameAndNoHold) {
          true,
          kSize},
         // Faults the save lives through.
-        {"the volume's flags unknown: nothing kept",
+        {"the volume's flags unknown: kept beside the file",
          {Win32Call::GetVolumeInformationByHandleW, ERROR_IO_DEVICE, 1, true},
          Stage::kSaved,
          false,
@@ -498,6 +504,113 @@ TEST_F(PartFileWin32, WithoutRenameByHandleTheNameIsGivenByPath) {
     EXPECT_TRUE(platform::IsNameTaken(taken.error)) << platform::SystemErrorText(taken.error);
     EXPECT_TRUE(Holds(Path(kName), "saved by someone else"));
     EXPECT_TRUE(Holds(Path(kPart), Recording()));
+}
+
+// The calls of a volume that keeps no streams (FAT, a network share), whatever the test's own.
+class NoStreamVolumeCalls final : public platform::FileCalls {
+public:
+    ::BOOL GetVolumeInformationByHandleW(::HANDLE file, ::DWORD* flags) override {
+        const ::BOOL ok = FileCalls::GetVolumeInformationByHandleW(file, flags);
+        if (ok) {
+            *flags &= ~static_cast<::DWORD>(FILE_NAMED_STREAMS);
+        }
+        return ok;
+    }
+};
+
+const std::string kOther = "http://127.0.0.1/vr/dir2/voice.mp3";
+
+struct KeptCase {
+    const char* what;
+    // Changes what an earlier run left: its bytes "early", and what it kept with them.
+    void (*spoil)(const std::string& dir);
+    std::string origin;  // of the recording the run saves
+    PartFile::Opened opened;
+    KeptPart kept = {};
+};
+
+// On a volume without streams, what an earlier run kept beside its part is resumed only when it
+// is of this recording and parses cleanly; the bytes of another address are not added to.
+TEST_F(PartFileWin32, WithoutStreamsTheKeptRecordIsCheckedBeforeAResume) {
+    const KeptCase cases[] = {
+        {"as it was left",
+         [](const std::string&) {},
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {5, "\"v1\"", 1234}},
+        {"of another address", [](const std::string&) {}, kOther, PartFile::Opened::kOtherOrigin},
+        {"an address that begins the same", [](const std::string&) {}, kOrigin + "x",
+         PartFile::Opened::kOtherOrigin},
+        {"a validator with a control character",
+         [](const std::string& dir) {
+             ASSERT_TRUE(WriteBytesW(dir + "\\" + kPart + ".meta",
+                                     "zintra-part 1\norigin-sha256 " + OriginDigest(kOrigin) +
+                                         "\nvalidator \"v1\"\rX-Injected: yes\n"));
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"a record cut short",
+         [](const std::string& dir) {
+             ASSERT_TRUE(WriteBytesW(dir + "\\" + kPart + ".meta", "zintra-part 1\norigin"));
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {0, "", -1}},
+        {"no record: nothing kept",
+         [](const std::string& dir) {
+             ASSERT_TRUE(::DeleteFileW(W(dir + "\\" + kPart + ".meta").c_str()));
+         },
+         kOrigin,
+         PartFile::Opened::kOpened,
+         {5, "", -1}},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NoStreamVolumeCalls calls;
+        {
+            const platform::DirectoryHandle folder(dir_.c_str());
+            PartFile part(calls);
+            ASSERT_EQ(part.Open(folder.native(), Path(kPart), kName, kOrigin, true),
+                      PartFile::Opened::kOpened);
+            ASSERT_TRUE(part.Keep("\"v1\"", 1234));
+            ASSERT_TRUE(part.Write("early", 5));
+            part.Close();
+        }
+        c.spoil(dir_);
+        {
+            const platform::DirectoryHandle folder(dir_.c_str());
+            PartFile part(calls);
+            EXPECT_EQ(part.Open(folder.native(), Path(kPart), kName, c.origin, false), c.opened);
+            if (c.opened == PartFile::Opened::kOpened) {
+                const KeptPart kept = part.Kept();
+                EXPECT_EQ(kept.size, c.kept.size);
+                EXPECT_EQ(kept.validator, c.kept.validator);
+                EXPECT_EQ(kept.total, c.kept.total);
+                part.Remove();
+            } else {
+                EXPECT_TRUE(Holds(Path(kPart), "early"));  // not added to, not emptied
+            }
+            EXPECT_EQ(LookAtName(calls, folder.native(), kName, c.origin).kind, NameInUse::kFree);
+        }
+        RemoveTreeW(dir_);
+        ASSERT_TRUE(::CreateDirectoryW(W(dir_).c_str(), nullptr));
+    }
+}
+
+// A part that is also reachable under another name is neither resumed, nor emptied, nor given
+// the final name.
+TEST_F(PartFileWin32, APartWithASecondLinkIsNeverWritten) {
+    ASSERT_TRUE(WriteBytesW(Path("elsewhere"), "not ours"));
+    ASSERT_TRUE(::CreateHardLinkW(W(Path(kPart)).c_str(), W(Path("elsewhere")).c_str(), nullptr));
+    for (const bool fresh : {false, true}) {
+        FaultyWin32FileCalls calls;
+        const PartRun run = SaveThrough(calls, dir_, fresh);
+        EXPECT_EQ(run.opened, PartFile::Opened::kNotOurs);
+        EXPECT_TRUE(Holds(Path(kPart), "not ours"));
+        EXPECT_TRUE(Holds(Path("elsewhere"), "not ours"));
+        EXPECT_EQ(AttributesOf(Path(kName)), INVALID_FILE_ATTRIBUTES);
+    }
 }
 
 TEST(PartFileWin32Errors, NameTakenAndDiskFullAreTheSystemsCodes) {

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include "SaveFixture.h"
+#include "Unprivileged.h"
 
 namespace zintra {
 namespace {
@@ -201,6 +202,8 @@ struct TransferCase {
     // The If-Range header that every request with a Range carries (those without carry none);
     // unchecked when not given.
     std::optional<QString> ifRange = std::nullopt;
+    // What the case plants (a link, say) is the Linux file system's.
+    bool linuxOnly = false;
 };
 
 void PrintTo(const TransferCase& c, std::ostream* os) {
@@ -345,6 +348,9 @@ const TransferCase kTransfers[] = {
      .files = {},
      .errHas = {"file:///etc/passwd"},
      .ranges = QStringList{QString()}},
+    // A file put there by hand, in a folder that keeps where files came from: the user's own.
+    // (Wine's drives keep nothing of the kind: there its origin is unknown, and the recording
+    // gets a name of its own.)
     {.name = "ExistingFileIsSkipped",
      .rules = GoodRule(),
      .args = SaveArgs({kGood}),
@@ -352,7 +358,8 @@ const TransferCase kTransfers[] = {
      .files = {{QStringLiteral("voice7.mp3"), -1, QByteArray("kept")}},
      .errHas = {"건너뜁니다", "저장 0, 건너뜀 1, 실패 0"},
      .ranges = QStringList{},
-     .before = [](const QString& out) { WriteFile(out + "/voice7.mp3", "kept"); }},
+     .before = [](const QString& out) { WriteFile(out + "/voice7.mp3", "kept"); },
+     .linuxOnly = true},
     {.name = "ForceReplacesTheFileWhole",
      .rules = GoodRule(),
      .args = SaveArgs({QStringLiteral("--force"), kGood}),
@@ -516,7 +523,7 @@ class SaveTransfer : public Save, public ::testing::WithParamInterface<TransferC
 
 TEST_P(SaveTransfer, FilesRequestsStatusAndMessages) {
     const TransferCase& c = GetParam();
-    if (c.plantsKeptData && TheSubject().windows) {
+    if ((c.plantsKeptData || c.linuxOnly) && TheSubject().windows) {
         GTEST_SKIP() << "the Windows build keeps its data elsewhere (test_part_file_win32)";
     }
     server_->SetRules(c.rules);
@@ -747,6 +754,185 @@ TEST_F(Save, TransfersAtOnceShareTheDisk) {
     EXPECT_TRUE(left[0] == "a.mp3 1500000" || left[0] == "b.mp3 1500000") << left[0].toStdString();
     EXPECT_EQ(left[1], "c.mp3 100000");
     ExpectFiles({});
+}
+
+// What stands under the names before a save, and what the save makes of it: only what is known
+// to be this recording is skipped or resumed.
+const TransferCase kPartTransfers[] = {
+    {.name = "LinkUnderTheNameIsNotTheRecording",
+     .rules = GoodRule(),
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3")}, {QStringLiteral("voice7 (2).mp3"), kSize}},
+     .errHas = {"저장 1, 건너뜀 0, 실패 0"},
+     .ranges = QStringList{QString()},
+     .before =
+         [](const QString& out) {
+             QDir().mkpath(out);
+             // A neighbour's link to nowhere stops nothing.
+             ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), out + "/voice7.mp3"));
+         },
+     .linuxOnly = true},
+    {.name = "KeptValidatorWithALineBreakIsNeverSent",
+     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
+                QJsonObject{{QStringLiteral("size"), kSize},
+                            {QStringLiteral("etag"), QStringLiteral("\"v1\"")}}}},
+     .args = SaveArgs({kGood}),
+     .status = 0,
+     .files = {{QStringLiteral("voice7.mp3"), kSize}},
+     .ranges = QStringList{QString()},
+     .plantsKeptData = true,
+     .before =
+         [](const QString& out) {
+             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
+             SetAttribute(out + "/voice7.mp3.part", "user.zintra.validator",
+                          "\"v1\"\r\nX-Injected: yes");
+         }},
+};
+
+INSTANTIATE_TEST_SUITE_P(PartCases, SaveTransfer, ::testing::ValuesIn(kPartTransfers),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// An address too long for an extended attribute (4.2 KB) still tells its file from another
+// address's of the same name: the later one is saved beside it, not skipped.
+TEST_F(Save, AddressTooLongForAnAttributeStillTellsItsFileApart) {
+    server_->SetRules({{QStringLiteral("/vr/long/"), Rule(1000)},
+                       {QStringLiteral("/vr/b/voice7.mp3"), Rule(2000)}});
+    const QString a = Address(QStringLiteral("%2Flong%2F") + QString(4200, u'a') +
+                              QStringLiteral("%2Fvoice7.mp3"));
+    const QString b = Address(QStringLiteral("%2Fb%2Fvoice7.mp3"));
+    const Outcome first = Run(SaveArgs({a}));
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    const Outcome second = Run(SaveArgs({b}));
+    EXPECT_EQ(second.status, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("저장 1, 건너뜀 0, 실패 0")) << second.err.toStdString();
+    if (TheSubject().windows) {
+        // Wine's drives keep no origins: a later run cannot know either file for its own.
+        ExpectFiles(
+            {{QStringLiteral("voice7.mp3"), 1000}, {QStringLiteral("voice7 (2).mp3"), 2000}});
+        return;
+    }
+    const Outcome again = Run(SaveArgs({a}));
+    EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 1, 실패 0")) << again.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3"), 1000}, {QStringLiteral("voice7 (2).mp3"), 2000}});
+}
+
+// A shared sticky folder: another user's part file of this name (mode 0666, an origin attribute
+// and all) is not resumed, not emptied and never given the final name.
+TEST_F(Save, AnotherUsersPartFileIsNeverResumed) {
+    if (TheSubject().windows || ::geteuid() != 0) {
+        GTEST_SKIP() << "another user's file is planted as root lets it";
+    }
+    server_->SetRules(GoodRule());
+    ASSERT_TRUE(QDir().mkdir(out_));
+    ASSERT_EQ(::chmod(QFile::encodeName(root_.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(out_).constData(), 01777), 0);
+    const QByteArray part = QFile::encodeName(out_ + QStringLiteral("/voice7.mp3.part"));
+    const QByteArray planted = testing::PatternBytes(0, 100000);
+    const QByteArray origin =
+        "http://127.0.0.1:" + QByteArray::number(TheSubject().port) + "/vr/good/voice7.mp3";
+    ASSERT_TRUE(testing::RunUnprivileged([&] {
+        const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        const bool ok = fd >= 0 && ::fchmod(fd, 0666) == 0 &&
+                        ::write(fd, planted.constData(), static_cast<size_t>(planted.size())) ==
+                            planted.size() &&
+                        ::fsetxattr(fd, "user.xdg.origin.url", origin.constData(),
+                                    static_cast<size_t>(origin.size()), 0) == 0;
+        ::close(fd);
+        return ok;
+    }));
+    const Outcome outcome = Run(SaveArgs({kGood}));
+    EXPECT_EQ(outcome.status, 5) << outcome.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(outcome.err).contains(QStringLiteral("다른 사용자의 파일")))
+        << outcome.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3.part"), -1, planted}});
+    EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// Another program moves the partial file away during the save and puts a file of its own under
+// its name: that file never gets the final name; the bytes fetched stay where they were moved.
+TEST_F(Save, FilePutUnderThePartialNameNeverGetsTheFinalName) {
+    if (TheSubject().windows) {
+        GTEST_SKIP()
+            << "the Windows build holds the part without delete sharing: it cannot be moved";
+    }
+    server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"slow:150000"})}});
+    const QString part = QDir(out_).filePath(QStringLiteral("voice7.mp3.part"));
+    const QString moved = QDir(out_).filePath(QStringLiteral("moved"));
+    QProcess process;
+    process.setProgram(TheSubject().program);
+    process.setArguments(SaveArgs({kGood}).replaceInStrings(QStringLiteral("@OUT@"), out_));
+    process.setWorkingDirectory(work_);
+    process.setProcessEnvironment(Environment());
+    process.start();
+    const QDeadlineTimer deadline(30000);
+    while (QFileInfo(part).size() == 0 && !deadline.hasExpired() &&
+           process.state() != QProcess::NotRunning) {
+        process.waitForFinished(20);
+    }
+    ASSERT_TRUE(QFile::rename(part, moved));
+    WriteFile(part, "PLANTED\n");
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(QStringLiteral("다른 파일이 그 이름을 차지해")))
+        << err.toStdString();
+    ExpectFiles({{QStringLiteral("moved"), kSize},
+                 {QStringLiteral("voice7.mp3.part"), -1, QByteArray("PLANTED\n")}});
+}
+
+// A file system that keeps no extended attributes and counts no blocks (ramfs, mounted on the
+// output folder in a mount namespace of the test's own): a save is not refused for want of
+// space, and a part left by one address is kept beside what says whose it is, so that another
+// address of the same name is saved apart, never pieced onto it.
+TEST_F(Save, FolderWithoutAttributesKeepsPartsApart) {
+    if (TheSubject().windows) {
+        GTEST_SKIP() << "a Linux file system";
+    }
+    server_->SetRules(
+        {{QStringLiteral("/vr/a/voice7.mp3"), Rule(kSize, {"drop:half", "status:503"})},
+         {QStringLiteral("/vr/b/voice7.mp3"), Rule(200000)}});
+    ASSERT_TRUE(QDir().mkdir(out_));
+    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
+    if (::geteuid() != 0) {
+        unshare << QStringLiteral("--map-root-user");
+    }
+    const QString copy = QDir(root_.path()).filePath(QStringLiteral("copy"));
+    const QString script = QStringLiteral(
+        "mount -t ramfs zintra-test \"$OUT\" || exit 99\n"
+        "\"$EXE\" --save --retry-pause 0.02 --retries 0 --output \"$OUT\" \"$A\"; echo \"a $?\"\n"
+        "\"$EXE\" --save --retry-pause 0.02 --output \"$OUT\" \"$B\"; echo \"b $?\"\n"
+        "cd \"$OUT\" && for f in *; do echo \"$f $(wc -c < \"$f\")\"; done\n"
+        "cat \"$OUT/voice7 (2).mp3\" > \"$COPY\"\n");
+    QProcess process;
+    process.setProgram(unshare[0]);
+    process.setArguments(unshare.mid(1) +
+                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("OUT"), out_);
+    env.insert(QStringLiteral("EXE"), QStringLiteral(ZINTRA_LOOPBACK_EXE));
+    env.insert(QStringLiteral("A"), Address(QStringLiteral("%2Fa%2Fvoice7.mp3")));
+    env.insert(QStringLiteral("B"), Address(QStringLiteral("%2Fb%2Fvoice7.mp3")));
+    env.insert(QStringLiteral("COPY"), copy);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(work_);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(50000));
+    const QByteArray err = process.readAllStandardError();
+    if (process.exitCode() == 99) {
+        GTEST_SKIP() << "no ramfs can be mounted here: " << err.toStdString();
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.contains("a 5\n")) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains("b 0\n")) << out.toStdString() << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
+        << err.toStdString();
+    // a's part stays for a later run of a, with its record; b is whole under a name of its own.
+    EXPECT_TRUE(out.contains("voice7.mp3.part.meta ")) << out.toStdString();
+    EXPECT_FALSE(out.contains("voice7.mp3 ")) << out.toStdString();
+    EXPECT_TRUE(HoldsPattern(copy, 200000)) << out.toStdString() << err.toStdString();
+    QFile::remove(copy);
+    ExpectFiles({});  // nothing reached the real folder under the mount
 }
 
 // Names come from the address the user gave, decoded once and made safe: whatever the address
@@ -1035,6 +1221,11 @@ TEST_F(Save, DifferentAddressesNeverShareAFile) {
             QByteArray());
     }
 
+    if (TheSubject().windows) {
+        // Wine's drives keep no origins: what stands there cannot be known to be either
+        // recording, and is never skipped as saved (test_part_file_win32 holds the rest).
+        return;
+    }
     const Outcome again = Run(SaveArgs({a, b}));
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();

@@ -8,5 +8,6 @@ if(TARGET zintra_save_transfer)
 else()
     zintra_test(test_part_file_win32
         SOURCES test_part_file_win32.cpp ${PROJECT_SOURCE_DIR}/save/PartFileWin32.cpp
+            ${PROJECT_SOURCE_DIR}/save/PartRecordFileWin32.cpp
         LIBS zintra_save zintra_platform_files gtest_main)
 endif()
