@@ -11,6 +11,12 @@ namespace platform {
 struct CProgressDlg::Impl {
     explicit Impl(QWidget* parent) : dialog(parent) {}
     QProgressDialog dialog;
+    bool running = false;
+    // Work may end before the window runs (it failed at once, or ended while the window was being
+    // made ready): the window then ends as soon as it is asked to run, never waiting for an end
+    // that has come already.
+    bool endedEarly = false;
+    INT_PTR earlyResult = IDCANCEL;
 };
 
 CProgressDlg::CProgressDlg(CWnd* parent)
@@ -43,10 +49,24 @@ void CProgressDlg::SetMinimumWidth(int pixels) {
 }
 
 INT_PTR CProgressDlg::DoModal() {
-    return ExecModal(impl_->dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
+    Impl& impl = *impl_;
+    if (impl.endedEarly) {
+        impl.endedEarly = false;
+        return impl.earlyResult;
+    }
+    impl.running = true;
+    const int result = ExecModal(impl.dialog);
+    impl.running = false;
+    return result == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CProgressDlg::EndDialog(INT_PTR result) {
+    if (!impl_->running) {
+        impl_->endedEarly = true;
+        impl_->earlyResult = result;
+        impl_->dialog.hide();
+        return;
+    }
     if (result == IDOK) {
         impl_->dialog.accept();
     } else {
