@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "link/SafeFileName.h"
+#include "save/FormatBytes.h"
 #include "save/SaveNames.h"
 
 namespace zintra {
@@ -217,7 +218,14 @@ bool RecordingFetch::OnBody(const char* data, std::size_t size) {
     if (step.kind == StepKind::kWrite) {
         if (!part_.Write(data, size)) {
             exchange_.reset();
-            Fail(DiskReason("파일에 쓰지 못했습니다", part_.Error()));
+            std::string reason = DiskReason("파일에 쓰지 못했습니다", part_.Error());
+            // What came is kept for a later run, so the user is told how much of the disk it
+            // holds: it is theirs to free, or to finish once there is room.
+            if (const std::int64_t held = part_.Size();
+                platform::IsDiskFull(part_.Error()) && held > 0) {
+                reason += "; 받아 둔 " + FormatBytes(held) + "는 다음에 이어 받도록 남겨 둡니다";
+            }
+            Fail(reason);
             return false;
         }
         if (events_.progress) {

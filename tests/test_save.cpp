@@ -1321,6 +1321,17 @@ TEST_P(SaveOnSmallDisk, DiskFull) {
         ASSERT_EQ(left.size(), 1) << "left on the file system: " << listed.toStdString();
         EXPECT_TRUE(left[0].startsWith("voice7.mp3.part ")) << left[0].toStdString();
         EXPECT_GT(left[0].mid(16).toLongLong(), 0);
+        // ... and the message says how much of the disk it holds.
+        const QRegularExpressionMatch said =
+            QRegularExpression(QStringLiteral("받아 둔 ([0-9.]+) (B|KB|MB)는 다음에 이어 받도록"))
+                .match(QString::fromUtf8(err));
+        ASSERT_TRUE(said.hasMatch()) << err.toStdString();
+        const double unit = said.captured(2) == QStringLiteral("MB")   ? 1e6
+                            : said.captured(2) == QStringLiteral("KB") ? 1e3
+                                                                       : 1;
+        EXPECT_NEAR(said.captured(1).toDouble() * unit, left[0].mid(16).toDouble(),
+                    left[0].mid(16).toDouble() / 100)
+            << err.toStdString();
     }
     ExpectFiles({});  // nothing reached the real folder under the mount
 }
