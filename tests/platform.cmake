@@ -5,6 +5,5 @@ zintra_test(test_platform SOURCES test_child_process.cpp test_atomic_file.cpp te
     LIBS zintra_platform_qt)
 
 # Qt's own dialogs in the user's language: a Korean session, whatever the machine's.
-zintra_test(test_qt_language SOURCES test_qt_language.cpp qt_gtest_main.cpp
-    LIBS zintra_platform Qt6::Widgets
-    PROPERTIES ENVIRONMENT_MODIFICATION "LANG=set:ko_KR.UTF-8;LC_ALL=set:ko_KR.UTF-8")
+zintra_test(test_qt_language SOURCES test_qt_language.cpp
+    LIBS zintra_platform Qt6::Widgets)

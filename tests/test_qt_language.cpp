@@ -1,15 +1,19 @@
 // Qt's own dialogs in a Korean session speak Korean: the folder dialog's buttons come from Qt's
-// translations, which the platform loads when such a dialog is first made. The test runs with
-// LANG and LC_ALL set to ko_KR.UTF-8.
+// translations, which the platform loads when such a dialog is first made. The test makes its own
+// Korean session, whatever the machine's locale settings are.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include "platform/FolderDialog.h"
 #include "platform/Modal.h"
@@ -18,7 +22,7 @@
 namespace {
 
 TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
-    ASSERT_EQ(QLocale().language(), QLocale::Korean) << "the test runs under LANG=ko_KR.UTF-8";
+    ASSERT_EQ(QLocale().language(), QLocale::Korean) << "the test runs in a Korean session";
     const QString qm =
         QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm");
     if (!QFile::exists(qm)) {
@@ -55,3 +59,19 @@ TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
 }
 
 }  // namespace
+
+// A Korean session, set before Qt reads it: the locale variables, with none that would outrank
+// them (LC_ALL, LC_MESSAGES) or name another language first (LANGUAGE) left from the machine's.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::setenv("LC_ALL", "ko_KR.UTF-8", 1);
+    ::setenv("LANG", "ko_KR.UTF-8", 1);
+    ::unsetenv("LC_MESSAGES");
+    ::unsetenv("LANGUAGE");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
