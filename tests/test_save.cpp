@@ -138,6 +138,40 @@ protected:
                 process.readAllStandardError()};
     }
 
+    // Runs SCRIPT (sh) in a mount namespace of its own, with a new file system mounted on the
+    // output folder first (MOUNT: mount's type and options, e.g. "-t tmpfs -o size=64k"), so
+    // that what the program writes there never reaches the real folder. The script finds the
+    // folder in $OUT and the program in $EXE; ARGS follow it as "$@". A status of 99 means no
+    // such file system can be mounted here. Not for the Windows build.
+    Outcome RunOnOwnFileSystem(const QString& mount, const QString& script,
+                               const QStringList& args = {}, const QStringList& env = {}) {
+        if (!QFileInfo(out_).isDir()) {
+            EXPECT_TRUE(QDir().mkdir(out_));
+        }
+        QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
+        if (::geteuid() != 0) {
+            unshare << QStringLiteral("--map-root-user");
+        }
+        QProcess process;
+        process.setProgram(unshare[0]);
+        process.setArguments(
+            unshare.mid(1) +
+            QStringList{
+                QStringLiteral("sh"), QStringLiteral("-c"),
+                QStringLiteral("mount %1 zintra-test \"$OUT\" || exit 99\n").arg(mount) + script,
+                QStringLiteral("sh")} +
+            QStringList(args).replaceInStrings(QStringLiteral("@OUT@"), out_));
+        QProcessEnvironment environment = Environment(env);
+        environment.insert(QStringLiteral("OUT"), out_);
+        environment.insert(QStringLiteral("EXE"), QStringLiteral(ZINTRA_LOOPBACK_EXE));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(work_);
+        process.start();
+        EXPECT_TRUE(process.waitForFinished(50000)) << "the script did not end";
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
     // Every file in the output folder, and nothing anywhere else but what the test made. A
     // file without content given is a folder.
     void ExpectFiles(const std::vector<SavedFile>& files) {
@@ -710,44 +744,27 @@ TEST_F(Save, TransfersAtOnceShareTheDisk) {
     server_->SetRules({{QStringLiteral("/vr/disk/a.mp3"), Rule(kBig, {"slow:3000000"})},
                        {QStringLiteral("/vr/disk/b.mp3"), Rule(kBig, {"slow:3000000"})},
                        {QStringLiteral("/vr/disk/c.mp3"), Rule(100000)}});
-    ASSERT_TRUE(QDir().mkdir(out_));
-    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
-    if (::geteuid() != 0) {
-        unshare << QStringLiteral("--map-root-user");
-    }
     // Two runs on one 2 MB file system, then what is on it.
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=2m zintra-test \"$1\" || exit 99\n"
-        "exe=$2; shift 2\n"
-        "\"$exe\" \"$@\" \"$A\" \"$B\"; echo \"first $?\" >&2\n"
-        "\"$exe\" --jobs 1 \"$@\" \"$A\" \"$B\" \"$C\"; echo \"second $?\" >&2\n"
-        "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo \"$f $(wc -c < \"$f\")\"; done\n"
-        "exit 0\n");
-    QProcess process;
-    process.setProgram(unshare[0]);
-    process.setArguments(unshare.mid(1) +
-                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                     QStringLiteral("sh"), out_, ZINTRA_LOOPBACK_EXE} +
-                         SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2")})
-                             .replaceInStrings(QStringLiteral("@OUT@"), out_));
-    QProcessEnvironment env = Environment();
-    env.insert(QStringLiteral("OUT"), out_);
-    env.insert(QStringLiteral("A"), Address(QStringLiteral("%2Fdisk%2Fa.mp3")));
-    env.insert(QStringLiteral("B"), Address(QStringLiteral("%2Fdisk%2Fb.mp3")));
-    env.insert(QStringLiteral("C"), Address(QStringLiteral("%2Fdisk%2Fc.mp3")));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(work_);
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(50000));
-    const QByteArray err = process.readAllStandardError();
-    if (process.exitCode() == 99) {
+    const Outcome outcome = RunOnOwnFileSystem(
+        QStringLiteral("-t tmpfs -o size=2m"),
+        QStringLiteral("\"$EXE\" \"$@\" \"$A\" \"$B\"; echo \"first $?\" >&2\n"
+                       "\"$EXE\" --jobs 1 \"$@\" \"$A\" \"$B\" \"$C\"; echo \"second $?\" >&2\n"
+                       "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo \"$f $(wc -c < "
+                       "\"$f\")\"; done\n"
+                       "exit 0\n"),
+        SaveArgs({QStringLiteral("--jobs"), QStringLiteral("2")}),
+        {QStringLiteral("A=") + Address(QStringLiteral("%2Fdisk%2Fa.mp3")),
+         QStringLiteral("B=") + Address(QStringLiteral("%2Fdisk%2Fb.mp3")),
+         QStringLiteral("C=") + Address(QStringLiteral("%2Fdisk%2Fc.mp3"))});
+    const QByteArray& err = outcome.err;
+    if (outcome.status == 99) {
         GTEST_SKIP() << "no small file system can be mounted here: " << err.toStdString();
     }
     EXPECT_TRUE(err.contains("zintra: 저장 1, 건너뜀 0, 실패 1\nfirst 5\n")) << err.toStdString();
     EXPECT_TRUE(err.contains("zintra: 저장 1, 건너뜀 1, 실패 1\nsecond 5\n")) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
         << err.toStdString();
-    QList<QByteArray> left = process.readAllStandardOutput().trimmed().split('\n');
+    QList<QByteArray> left = outcome.out.trimmed().split('\n');
     std::sort(left.begin(), left.end());
     // Which of the two came first is the network's to say.
     ASSERT_EQ(left.size(), 2) << err.toStdString();
@@ -892,37 +909,24 @@ TEST_F(Save, FolderWithoutAttributesKeepsPartsApart) {
     server_->SetRules(
         {{QStringLiteral("/vr/a/voice7.mp3"), Rule(kSize, {"drop:half", "status:503"})},
          {QStringLiteral("/vr/b/voice7.mp3"), Rule(200000)}});
-    ASSERT_TRUE(QDir().mkdir(out_));
-    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
-    if (::geteuid() != 0) {
-        unshare << QStringLiteral("--map-root-user");
-    }
     const QString copy = QDir(root_.path()).filePath(QStringLiteral("copy"));
-    const QString script = QStringLiteral(
-        "mount -t ramfs zintra-test \"$OUT\" || exit 99\n"
-        "\"$EXE\" --save --retry-pause 0.02 --retries 0 --output \"$OUT\" \"$A\"; echo \"a $?\"\n"
-        "\"$EXE\" --save --retry-pause 0.02 --output \"$OUT\" \"$B\"; echo \"b $?\"\n"
-        "cd \"$OUT\" && for f in *; do echo \"$f $(wc -c < \"$f\")\"; done\n"
-        "cat \"$OUT/voice7 (2).mp3\" > \"$COPY\"\n");
-    QProcess process;
-    process.setProgram(unshare[0]);
-    process.setArguments(unshare.mid(1) +
-                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script});
-    QProcessEnvironment env = Environment();
-    env.insert(QStringLiteral("OUT"), out_);
-    env.insert(QStringLiteral("EXE"), QStringLiteral(ZINTRA_LOOPBACK_EXE));
-    env.insert(QStringLiteral("A"), Address(QStringLiteral("%2Fa%2Fvoice7.mp3")));
-    env.insert(QStringLiteral("B"), Address(QStringLiteral("%2Fb%2Fvoice7.mp3")));
-    env.insert(QStringLiteral("COPY"), copy);
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(work_);
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(50000));
-    const QByteArray err = process.readAllStandardError();
-    if (process.exitCode() == 99) {
+    const Outcome outcome = RunOnOwnFileSystem(
+        QStringLiteral("-t ramfs"),
+        QStringLiteral(
+            "\"$EXE\" --save --retry-pause 0.02 --retries 0 --output \"$OUT\" \"$A\"; echo \"a "
+            "$?\"\n"
+            "\"$EXE\" --save --retry-pause 0.02 --output \"$OUT\" \"$B\"; echo \"b $?\"\n"
+            "cd \"$OUT\" && for f in *; do echo \"$f $(wc -c < \"$f\")\"; done\n"
+            "cat \"$OUT/voice7 (2).mp3\" > \"$COPY\"\n"),
+        {},
+        {QStringLiteral("A=") + Address(QStringLiteral("%2Fa%2Fvoice7.mp3")),
+         QStringLiteral("B=") + Address(QStringLiteral("%2Fb%2Fvoice7.mp3")),
+         QStringLiteral("COPY=") + copy});
+    const QByteArray& err = outcome.err;
+    if (outcome.status == 99) {
         GTEST_SKIP() << "no ramfs can be mounted here: " << err.toStdString();
     }
-    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray& out = outcome.out;
     EXPECT_TRUE(out.contains("a 5\n")) << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains("b 0\n")) << out.toStdString() << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
@@ -1280,38 +1284,22 @@ class SaveOnSmallDisk : public Save,
 TEST_P(SaveOnSmallDisk, DiskFull) {
     const auto [step, announced] = GetParam();
     server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {step})}});
-    ASSERT_TRUE(QDir().mkdir(out_));
-    QStringList unshare{QStringLiteral("unshare"), QStringLiteral("--mount")};
-    if (::geteuid() != 0) {
-        unshare << QStringLiteral("--map-root-user");
-    }
-    const QString script = QStringLiteral(
-        "mount -t tmpfs -o size=64k zintra-test \"$1\" || exit 99\n"
-        "shift\n"
-        "\"$@\"\n"
-        "status=$?\n"
-        "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo \"$f $(wc -c < \"$f\")\"; done\n"
-        "exit $status\n");
-    QProcess process;
-    process.setProgram(unshare[0]);
-    process.setArguments(unshare.mid(1) +
-                         QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                     QStringLiteral("sh"), out_, ZINTRA_LOOPBACK_EXE} +
-                         SaveArgs({kGood}).replaceInStrings(QStringLiteral("@OUT@"), out_));
-    QProcessEnvironment env = Environment();
-    env.insert(QStringLiteral("OUT"), out_);
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(work_);
-    process.start();
-    ASSERT_TRUE(process.waitForFinished(50000));
-    const QByteArray err = process.readAllStandardError();
-    if (process.exitCode() == 99) {
+    const Outcome outcome =
+        RunOnOwnFileSystem(QStringLiteral("-t tmpfs -o size=64k"),
+                           QStringLiteral("\"$EXE\" \"$@\"\n"
+                                          "status=$?\n"
+                                          "cd \"$OUT\" && for f in * .*; do [ -f \"$f\" ] && echo "
+                                          "\"$f $(wc -c < \"$f\")\"; done\n"
+                                          "exit $status\n"),
+                           SaveArgs({kGood}));
+    const QByteArray& err = outcome.err;
+    if (outcome.status == 99) {
         GTEST_SKIP() << "no small file system can be mounted here: " << err.toStdString();
     }
-    EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
+    EXPECT_EQ(outcome.status, 5) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("디스크가 가득 찼습니다").toUtf8()))
         << err.toStdString();
-    const QByteArray listed = process.readAllStandardOutput().trimmed();
+    const QByteArray listed = outcome.out.trimmed();
     const QList<QByteArray> left = listed.isEmpty() ? QList<QByteArray>() : listed.split('\n');
     if (announced) {
         EXPECT_TRUE(left.isEmpty()) << "left on the file system: " << listed.toStdString();
