@@ -276,19 +276,23 @@ std::string SafeFileName(std::string_view bytes, FileNameRules rules) {
         }
     }
 
-    // NAME.part is where a recording is written until it is whole; no recording may be named
-    // like another one's partial file. Windows names are the same in any case.
-    constexpr std::string_view kPart = ".part";
-    std::string end = name.substr(name.size() - std::min(name.size(), kPart.size()));
-    if (windows) {
-        for (char& c : end) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
+    // NAME.part is where a recording is written until it is whole, and NAME.part.meta (written
+    // as NAME.part.meta.new first) what a later run needs to resume it where the folder keeps no
+    // attributes; no recording may be named like another one's. Windows names are the same in
+    // any case.
+    for (const std::string_view reserved : {".part", ".part.meta", ".part.meta.new"}) {
+        std::string end = name.substr(name.size() - std::min(name.size(), reserved.size()));
+        if (windows) {
+            for (char& c : end) {
+                if (c >= 'A' && c <= 'Z') {
+                    c = static_cast<char>(c - 'A' + 'a');
+                }
             }
         }
-    }
-    if (end == kPart) {
-        name[name.size() - kPart.size()] = '_';
+        if (end == reserved) {
+            name[name.size() - reserved.size()] = '_';
+            break;
+        }
     }
     return name;
 }

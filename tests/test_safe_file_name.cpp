@@ -95,6 +95,9 @@ TEST(SafeFileName, NoPathNoControlNoHiddenFile) {
         {"\xEA\xB0\x80.mp3", "\xEA\xB0\x80.mp3"},
         {"x.part", "x_part"},
         {"x.mp3.part", "x.mp3_part"},
+        {"x.mp3.part.meta", "x.mp3_part.meta"},
+        {"x.mp3.part.meta.new", "x.mp3_part.meta.new"},
+        {"x.meta", "x.meta"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SafeFileName(c.bytes), c.name) << c.bytes;
@@ -118,6 +121,7 @@ TEST(SafeFileName, OnWindowsAlsoNoReservedCharacterTrailingDotOrDeviceName) {
         {"x.mp3. . ", "x.mp3. .", "x.mp3"},
         {"x.part.", "x.part.", "x_part"},
         {"x.PART", "x.PART", "x_PART"},
+        {"x.Part.Meta", "x.Part.Meta", "x_Part.Meta"},
         // Devices, in any case, with an extension or not, spaces before the dot or not.
         {"con", "con", "_con"},
         {"con.mp3", "con.mp3", "_con.mp3"},
