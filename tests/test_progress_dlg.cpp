@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +42,29 @@ TEST(ProgressWindow, WorkThatEndsWhileItRunsEndsIt) {
     // Run again, it waits for its work again.
     QTimer::singleShot(0, [&progress] { progress.EndDialog(platform::IDCANCEL); });
     EXPECT_EQ(progress.DoModal(), platform::IDCANCEL);
+}
+
+// Once the work has ended it, the window stays down: the position may still be set by a tick
+// that was due, and whatever loop runs next (the message that tells the outcome) must not show
+// the window again behind it.
+TEST(ProgressWindow, StaysDownOnceTheWorkEndedIt) {
+    platform::CProgressDlg progress(nullptr);
+    QTimer::singleShot(0, [&progress] {
+        progress.EndDialog(platform::IDOK);
+        progress.SetRange(0, 100);
+        progress.SetPos(50);
+    });
+    progress.SetRange(0, 0);
+    progress.SetPos(0);
+    EXPECT_EQ(progress.DoModal(), platform::IDOK);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ProgressDlg.h"
 
+#include <limits>
+
 #include <QProgressDialog>
 
 #include "platform/Wnd.h"
@@ -24,7 +26,10 @@ CProgressDlg::CProgressDlg(CWnd* parent)
     QProgressDialog& dialog = impl_->dialog;
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
-    dialog.setMinimumDuration(0);
+    // The window shows when it runs, and only then. Left to itself, Qt's progress dialog also
+    // shows itself from a timer and from a new position, even after the work has ended it: a
+    // tick that was due then brought it back behind the message that told the outcome.
+    dialog.setMinimumDuration(std::numeric_limits<int>::max());
 }
 
 CProgressDlg::~CProgressDlg() = default;
