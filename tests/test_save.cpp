@@ -732,9 +732,19 @@ TEST_F(Save, NamesThatDifferInCaseOnly) {
         EXPECT_TRUE(outcome.err.contains("저장 2, 건너뜀 0, 실패 0")) << outcome.err.toStdString();
         ExpectFiles({{QStringLiteral("Voice.mp3"), 1000}, {second, 2000}});
         const Outcome again = Run(SaveArgs({QStringLiteral("--jobs"), jobs, a, b}));
-        EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();
+        if (TheSubject().windows) {
+            // Wine's drives keep no origins: what stands there cannot be known to be either
+            // recording, so both are saved again beside it, and nothing there is replaced.
+            EXPECT_TRUE(again.err.contains("저장 2, 건너뜀 0, 실패 0")) << again.err.toStdString();
+            ExpectFiles({{QStringLiteral("Voice.mp3"), 1000},
+                         {second, 2000},
+                         {QStringLiteral("Voice (3).mp3"), 1000},
+                         {QStringLiteral("voice (4).mp3"), 2000}});
+        } else {
+            EXPECT_TRUE(again.err.contains("저장 0, 건너뜀 2, 실패 0")) << again.err.toStdString();
+        }
     }
-    EXPECT_EQ(server_->Requests().size(), 4);
+    EXPECT_EQ(server_->Requests().size(), TheSubject().windows ? 8 : 4);
 }
 
 // Two recordings that fit the disk one at a time but not both: the second is refused at once
