@@ -36,6 +36,13 @@ desk_log "accessibility bus at $a11y_bus"
 for child in $(ps -o pid= --ppid "$launcher_pid"); do
     desk_pids+=("$child")
 done
+# The registry that applications announce themselves to is up and answering before the program
+# starts, as in a desktop session: started on demand by the program's own first call instead, it
+# could come up too late on a busy machine, and the program was then never seen.
+registry_answers() {
+    timeout 10 dbus-send --bus="$a11y_bus" --print-reply --dest=org.a11y.atspi.Registry         /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1
+}
+desk_wait_until 30 registry_answers || desk_die "the accessibility registry did not start"
 
 desk_start_barrier_helper
 desk_start_program
