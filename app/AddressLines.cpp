@@ -6,8 +6,6 @@
 #include <utility>
 
 #include "app/Utf8Text.h"
-#include "link/AddressConversion.h"
-#include "link/DownloadCommand.h"
 #include "platform/StandardStreams.h"
 
 namespace zintra {
@@ -173,18 +171,6 @@ std::vector<AddressLine> ReadAddressLines(std::FILE* stream) {
         lines.push_back(std::move(*line));
     }
     return lines;
-}
-
-std::optional<Text> AddressProblem(const Text& address) {
-    switch (ClassifyAddress(address)) {
-        case AddressKind::Empty:
-            return kMsgEmpty;
-        case AddressKind::NotLinkTag:
-            return kMsgNotLinkTag;
-        case AddressKind::LinkTag:
-            break;
-    }
-    return std::nullopt;
 }
 
 Text LinePlace(int number) {

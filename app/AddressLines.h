@@ -55,10 +55,6 @@ private:
 // Every address line of the stream to its end.
 std::vector<AddressLine> ReadAddressLines(std::FILE* stream);
 
-// Why the address cannot be converted, as the user is told (empty, or not a link-tag address);
-// nothing for a link-tag address.
-std::optional<Text> AddressProblem(const Text& address);
-
 // "표준 입력 N번째 줄: ", the place of a line in messages about it.
 Text LinePlace(int number);
 

@@ -24,6 +24,7 @@
 #include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
 #include "platform/StandardStreams.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
@@ -183,7 +184,9 @@ public:
     CommandLineUi(std::string program, Text address)
         : program_(std::move(program)), address_(std::move(address)) {}
     Text ReadAddress() override { return address_; }
-    void ShowMessage(const Text& message) override { ShowError(program_, message); }
+    void Tell(const DownloadReport& report) override {
+        ShowError(program_, DownloadMessage(report));
+    }
     void SetAddress(const Text&) override {}
 
 private:
@@ -218,8 +221,8 @@ int ExitStatusOf(DownloadOutcome outcome) {
 // served: a very long line is held at most twice at a time.
 int AnswerAddress(const std::string& program, Text address, int line, std::string& printed) {
     printed.clear();
-    if (const std::optional<Text> problem = AddressProblem(address)) {
-        ShowError(program, (line > 0 ? LinePlace(line) : Text()) + *problem);
+    if (const Text problem = AddressKindMessage(ClassifyAddress(address)); !problem.empty()) {
+        ShowError(program, (line > 0 ? LinePlace(line) : Text()) + problem);
         if (line > 0) {
             printed = "\n";
         }

@@ -15,7 +15,6 @@
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
-#include "link/DownloadCommand.h"
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
@@ -25,6 +24,7 @@
 #include "save/RecordingFetch.h"
 #include "save/SaveNames.h"
 #include "save/SaveQueue.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
@@ -69,8 +69,9 @@ public:
         }
         limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
         for (const Entry& entry : entries) {
-            if (const std::optional<Text> problem = AddressProblem(entry.address)) {
-                Report(entry, WideToUtf8(*problem));
+            if (const Text problem = AddressKindMessage(ClassifyAddress(entry.address));
+                !problem.empty()) {
+                Report(entry, WideToUtf8(problem));
                 ++bad_;
                 continue;
             }

@@ -52,7 +52,7 @@ std::string LinkPageFileWriter::UserDirectoryPath(const platform::FileStatus& di
     return CurrentDirectoryBytes(calls_);
 }
 
-Text LinkPageFileWriter::ShownPagePath(const platform::DirectoryHandle& directory) {
+ShownPath LinkPageFileWriter::ShownPagePath(const platform::DirectoryHandle& directory) {
     platform::FileStatus status;
     const bool found = directory.valid() && platform::StatusOf(directory, status, calls_) == 0;
     const bool removed = found && status.links == 0;
@@ -66,14 +66,10 @@ Text LinkPageFileWriter::ShownPagePath(const platform::DirectoryHandle& director
     // A directory that is gone has no path any more; the one it had is what the user knows.
     const std::string last =
         lastKnownDirectory_.empty() ? platform::ShellDirectory() : lastKnownDirectory_;
-    Text shown = last.empty() ? Text(u"click.html") : ForDisplay(LinkPagePathBytes(last));
-    if (removed) {
-        shown += kDirectoryRemoved;
-    }
-    return shown;
+    return {last.empty() ? Text(u"click.html") : ForDisplay(LinkPagePathBytes(last)), removed};
 }
 
-Text LinkPageFileWriter::PagePath() {
+ShownPath LinkPageFileWriter::PagePath() {
     const platform::DirectoryHandle directory(".");
     return ShownPagePath(directory);
 }

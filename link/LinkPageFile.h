@@ -11,9 +11,6 @@ namespace zintra {
 
 inline constexpr char kLinkPageName[] = "click.html";
 
-// Added to the page's path in messages when the working directory no longer exists.
-inline constexpr char16_t kDirectoryRemoved[] = u" (작업 폴더가 삭제되었습니다)";
-
 // The working directory as the file system names it (raw bytes, any length); empty when the
 // directory cannot be read, for instance after it was removed.
 std::string CurrentDirectoryBytes(platform::FileCalls& calls = platform::SystemFileCalls());
@@ -34,10 +31,10 @@ public:
     // where the folder is: that is worked out only for a message.
     PageWriteResult WriteLinkPage(const Text& linkText) override;
 
-    Text PagePath() override;
+    ShownPath PagePath() override;
 
 private:
-    Text ShownPagePath(const platform::DirectoryHandle& directory);
+    ShownPath ShownPagePath(const platform::DirectoryHandle& directory);
     std::string UserDirectoryPath(const platform::FileStatus& directory);
 
     platform::FileCalls& calls_;

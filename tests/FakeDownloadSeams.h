@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/DownloadCommand.h"
+#include "ui/Words.h"
 
 namespace zintra::testing {
 
@@ -22,9 +23,10 @@ public:
         journal_.events.push_back("read");
         return address_;
     }
-    void ShowMessage(const Text& message) override {
+    // What the user would read: the report in the program's words.
+    void Tell(const DownloadReport& report) override {
         journal_.events.push_back("message");
-        journal_.messages.push_back(message);
+        journal_.messages.push_back(DownloadMessage(report));
     }
     void SetAddress(const Text& text) override {
         journal_.events.push_back(text.empty() ? "clear" : "set");
@@ -44,11 +46,11 @@ public:
         journal_.events.push_back("write");
         journal_.pages.push_back(linkText);
         if (!succeed_) {
-            return {false, u"/w/click.html", u"Is a directory"};
+            return {false, Text(u"/w/click.html"), u"Is a directory"};
         }
         return {true, {}, {}};
     }
-    Text PagePath() override { return u"/w/click.html"; }
+    ShownPath PagePath() override { return Text(u"/w/click.html"); }
 
 private:
     Journal& journal_;

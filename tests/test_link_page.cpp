@@ -204,7 +204,7 @@ TEST_F(LinkPage, WriterNamesThePageAsTheUserKnowsIt) {
         LinkPageFileWriter writer;
         const PageWriteResult result = writer.WriteLinkPage(u"<a href=x>y</a>");
         EXPECT_TRUE(result.written);
-        EXPECT_TRUE(result.path.empty());  // asked for only when a message needs it
+        EXPECT_TRUE(result.where.path.empty());  // asked for only when a message needs it
         EXPECT_TRUE(result.reason.empty());
         EXPECT_EQ(writer.PagePath(), Shown(c.shown));
         EXPECT_EQ(ReadBytes(root_ + "/real/click.html"), "<a href=x>y</a>");

@@ -17,6 +17,7 @@
 #include "platform/App.h"
 #include "platform/Modal.h"
 #include "ui/AboutDlg.h"
+#include "ui/Words.h"
 #include "ui/ZintraDlg.h"
 
 namespace zintra {
@@ -51,6 +52,7 @@ protected:
     MainDialog() : writer(journal), opener(journal) {
         app.m_pszAppName = u"zintra-under-test";
         app.m_pMainWnd = &dlg;
+        GivePlatformItsWords();  // as the program does at start
         dlg.SetLinkPageSeams(&writer, &opener);
         dlg.Create();
         QApplication::setActiveWindow(Q(dlg));

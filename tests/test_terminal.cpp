@@ -26,6 +26,7 @@
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
+#include "ui/Words.h"
 #if ZINTRA_HAVE_SAVE
 #include "app/SaveProgress.h"
 #endif

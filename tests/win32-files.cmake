@@ -3,11 +3,12 @@
 # knows it.
 zintra_test(test_atomic_file_win32 SOURCES test_atomic_file_win32.cpp
     LIBS zintra_platform_files gtest_main)
-zintra_test(test_link_page_win32 SOURCES test_link_page_win32.cpp LIBS zintra_link gtest_main)
+zintra_test(test_link_page_win32 SOURCES test_link_page_win32.cpp LIBS zintra_words zintra_link
+    gtest_main)
 
 # Links and faults planted from the host's side (Windows programs under Wine cannot make links).
 add_executable(write_page_win32 write_page_win32.cpp)
-target_link_libraries(write_page_win32 PRIVATE zintra_link)
+target_link_libraries(write_page_win32 PRIVATE zintra_words zintra_link)
 add_test(NAME win32_planted_links
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/planted_links_win32.sh
         ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:write_page_win32>)

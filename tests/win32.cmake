@@ -33,7 +33,7 @@ endfunction()
 # Conversion, link text, the Download command's logic and safe names.
 zintra_test(test_text SOURCES test_text_ops.cpp test_address_conversion.cpp test_utf8.cpp
     test_download_command.cpp test_safe_file_name.cpp CStringOps.cpp
-    LIBS zintra_link gtest_main)
+    LIBS zintra_words zintra_link gtest_main)
 
 # The transfer policy and the naming of what is saved: standard C++ alone.
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp LIBS zintra_save zintra_link

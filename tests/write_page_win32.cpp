@@ -7,6 +7,7 @@
 #include "link/DownloadCommand.h"
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
+#include "ui/Words.h"
 
 #include "platform/win32/WindowsApi.h"
 

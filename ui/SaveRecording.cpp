@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "link/AddressConversion.h"
-#include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
@@ -14,6 +13,7 @@
 #include "platform/ProgressDlg.h"
 #include "platform/SettingsStore.h"
 #include "save/FormatBytes.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
@@ -106,15 +106,9 @@ void ShowProgress(platform::CProgressDlg& progress, const RecordingFetch& fetch,
 CRecordingSaver::CRecordingSaver(platform::CWnd* owner) : owner_(owner) {}
 
 void CRecordingSaver::SaveRecording(const Text& address) {
-    switch (ClassifyAddress(address)) {
-        case AddressKind::Empty:
-            platform::AfxMessageBox(kMsgEmpty);
-            return;
-        case AddressKind::NotLinkTag:
-            platform::AfxMessageBox(kMsgNotLinkTag);
-            return;
-        case AddressKind::LinkTag:
-            break;
+    if (const Text problem = AddressKindMessage(ClassifyAddress(address)); !problem.empty()) {
+        platform::AfxMessageBox(problem);
+        return;
     }
 
     platform::CFolderPickerDialog picker(StartFolder(), owner_);
@@ -157,7 +151,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
     progress.SetWindowText(u"녹음 파일 저장");
-    progress.SetCancelText(u"취소");
+    progress.SetCancelText(kCancelText);
     progress.SetRange(0, 0);  // moving back and forth until the length is known
     progress.SetMinimumWidth(360);
     platform::Timer ticker([&progress, &fetch, &note] { ShowProgress(progress, fetch, note); });

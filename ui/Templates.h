@@ -3,6 +3,7 @@
 
 #include "platform/DialogUnits.h"
 #include "platform/WinTypes.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
@@ -43,7 +44,7 @@ inline constexpr DialogItem kOk{113, 41, 50, 14};
 inline constexpr char16_t kCaption[] = u"zintra 정보";
 inline constexpr char16_t kVersionText[] = u"zintra, 버전 1.0";
 inline constexpr char16_t kNoticeText[] = u"© 2026 zintra 개발팀";
-inline constexpr char16_t kOkText[] = u"확인";
+using zintra::kOkText;
 }  // namespace about_dialog
 
 // "zintra 정보(&A)..."

@@ -7,6 +7,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/Skin.h"
 #include "ui/Templates.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
@@ -17,8 +18,8 @@ class DialogDownloadUi final : public DownloadUi {
 public:
     explicit DialogDownloadUi(platform::CEdit& box) : box_(box) {}
     Text ReadAddress() override { return box_.GetWindowText(); }
-    void ShowMessage(const Text& message) override {
-        platform::AfxMessageBox(message, platform::MB_OK, 0);
+    void Tell(const DownloadReport& report) override {
+        platform::AfxMessageBox(DownloadMessage(report), platform::MB_OK, 0);
     }
     void SetAddress(const Text& text) override { box_.SetWindowText(text); }
 

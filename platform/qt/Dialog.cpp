@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "platform/App.h"
+#include "platform/SystemWords.h"
 #include "platform/qt/DialogWindow.h"
 #include "platform/qt/IconQt.h"
 #include "platform/qt/MenuQt.h"
@@ -182,8 +184,18 @@ bool CDialogEx::IsMoving() const {
 CMenu* CDialogEx::GetSystemMenu(BOOL) {
     if (systemMenu_ == nullptr) {
         systemMenu_ = std::make_unique<CMenu>(GetSafeHwnd());
-        systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, u"최소화(&N)");
-        systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, u"닫기(&C)\tAlt+F4");
+        // The program's words for the two, or else the toolkit's own (a subwindow's menu).
+        const SystemWords& words = GetSystemWords();
+        const CString minimize =
+            !words.minimize.empty()
+                ? words.minimize
+                : FromQString(QCoreApplication::translate("QMdiSubWindow", "Mi&nimize"));
+        const CString close =
+            !words.close.empty()
+                ? words.close
+                : FromQString(QCoreApplication::translate("QMdiSubWindow", "&Close"));
+        systemMenu_->AppendMenu(MF_STRING, SC_MINIMIZE, minimize);
+        systemMenu_->AppendMenu(MF_STRING, SC_CLOSE, close + u"\tAlt+F4");
     }
     return systemMenu_.get();
 }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/App.h"
+#include "platform/SystemWords.h"
 #include "platform/Wnd.h"
 #include "platform/qt/ModalQt.h"
 #include "platform/qt/QtTypes.h"
@@ -33,16 +34,19 @@ int AfxMessageBox(const CString& text, UINT type, UINT) {
     const bool yesNo = (type & 0x0F) == MB_YESNO;
     QMessageBox box(icon, title, ToQString(text),
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
-    // The desktop's own wording for the buttons, and no pictures on them, as native boxes show
-    // them.
-    const std::pair<QMessageBox::StandardButton, QString> wording[] = {
-        {QMessageBox::Ok, QStringLiteral("확인")},
-        {QMessageBox::Yes, QStringLiteral("예")},
-        {QMessageBox::No, QStringLiteral("아니요")},
+    // The program's wording for the buttons (else the toolkit's own), and no pictures on them, as
+    // native boxes show them.
+    const SystemWords& words = GetSystemWords();
+    const std::pair<QMessageBox::StandardButton, const CString*> wording[] = {
+        {QMessageBox::Ok, &words.ok},
+        {QMessageBox::Yes, &words.yes},
+        {QMessageBox::No, &words.no},
     };
     for (const auto& [which, label] : wording) {
         if (QAbstractButton* button = box.button(which)) {
-            button->setText(label);
+            if (!label->empty()) {
+                button->setText(ToQString(*label));
+            }
             button->setIcon(QIcon());
         }
     }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/SystemWords.h"
 #include "platform/Wnd.h"
 
 #include "platform/win32/DialogWindow.h"
@@ -56,7 +57,7 @@ std::vector<WORD> Template() {
 struct CProgressDlg::Impl {
     CWnd* parent = nullptr;
     CString title;
-    CString cancelText = u"취소";
+    CString cancelText = GetSystemWords().cancel;
     CString text;
     int lower = 0;
     int upper = 100;

@@ -1,0 +1,23 @@
+// The few words the platform layer shows of its own where the system gives none: the standard
+// buttons of a message box, a progress window's Cancel, and the system menu's Minimize and Close
+// where the layer makes that menu. They are the program's, in its language, handed over once at
+// start; one left empty is the system's (or the toolkit's) own wording.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+struct SystemWords {
+    CString ok;
+    CString yes;
+    CString no;
+    CString cancel;
+    CString minimize;  // with its mnemonic, "&N"
+    CString close;     // with its mnemonic; the shortcut is the layer's
+};
+
+void SetSystemWords(SystemWords words);
+const SystemWords& GetSystemWords();
+
+}  // namespace platform
