@@ -341,6 +341,19 @@ void PartFile::RemoveRecord() {
     }
 }
 
+int PartFile::MoveWithoutReplacing(const char* from, const char* to) {
+    const int result = calls_.RenameAt2(directory_, from, to, RENAME_NOREPLACE);
+    if (result == 0 || (errno != EINVAL && errno != ENOSYS)) {
+        return result;
+    }
+    // A file system that cannot refuse to replace: a hard link can, and then the old name goes.
+    if (calls_.LinkAt(directory_, from, to) != 0) {
+        return -1;
+    }
+    calls_.UnlinkAt(directory_, from);
+    return 0;
+}
+
 bool PartFile::HeldUnder(const char* name) const {
     struct stat named {};
     return calls_.FstatAtRaw(directory_, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -466,26 +479,15 @@ bool PartFile::MoveTo(std::int64_t size, bool replace) {
         nameLost_ = true;
         return Fail(ESTALE);
     }
-    int result = 0;
-    if (replace) {
-        result = calls_.RenameAt(directory_, part.c_str(), name_.c_str());
-    } else {
-        result = calls_.RenameAt2(directory_, part.c_str(), name_.c_str(), RENAME_NOREPLACE);
-        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system that cannot refuse to replace: a hard link can, and then the
-            // partial name goes.
-            result = calls_.LinkAt(directory_, part.c_str(), name_.c_str());
-            if (result == 0) {
-                calls_.UnlinkAt(directory_, part.c_str());
-            }
-        }
-    }
+    const int result = replace ? calls_.RenameAt(directory_, part.c_str(), name_.c_str())
+                               : MoveWithoutReplacing(part.c_str(), name_.c_str());
     if (result != 0) {
         return Fail(errno);
     }
-    // Swapped in the moment between the look and the rename: the stranger goes back.
+    // Swapped in the moment between the look and the rename: the stranger goes back, the way it
+    // came.
     if (!HeldUnder(name_.c_str())) {
-        calls_.RenameAt2(directory_, name_.c_str(), part.c_str(), RENAME_NOREPLACE);
+        MoveWithoutReplacing(name_.c_str(), part.c_str());
         nameLost_ = true;
         return Fail(ESTALE);
     }

@@ -124,6 +124,9 @@ private:
     void RemoveRecord();
     // Whether the partial name is still the held file's.
     bool HeldUnder(const char* name) const;
+    // Renames within the directory, never over another file (by a hard link where the file
+    // system has no such rename); errno says why not.
+    int MoveWithoutReplacing(const char* from, const char* to);
 #endif
 
     platform::FileCalls& calls_;

@@ -681,16 +681,14 @@ TEST_F(Save, KeptValidatorWithALineBreakIsNeverSent) {
     WriteFile(part, testing::PatternBytes(0, 100000));
     SetAttribute(part, "user.zintra.validator", "\"v1\"\r\nX-Injected: yes");
     const Outcome outcome = Run(SaveArgs({kGood}));
-    ASSERT_FALSE(server_->Requests().isEmpty());
-    for (const QJsonObject& request : server_->Requests()) {
-        EXPECT_TRUE(request.value(QStringLiteral("injected")).isNull());
-        const QString ifRange = request.value(QStringLiteral("if_range")).toString();
-        EXPECT_FALSE(ifRange.contains(u'\r') || ifRange.contains(u'\n')) << ifRange.toStdString();
-    }
-    if (outcome.status == 0) {
-        EXPECT_TRUE(HoldsPattern(out_ + "/voice7.mp3", kSize)) << outcome.err.toStdString();
-    }
-    EXPECT_FALSE(QFileInfo::exists(out_ + "/voice7.mp3") && outcome.status != 0);
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    // One request, for the whole recording: the part is no start to build on.
+    ASSERT_EQ(server_->Requests().size(), 1);
+    const QJsonObject request = server_->Requests()[0];
+    EXPECT_TRUE(request.value(QStringLiteral("injected")).isNull());
+    EXPECT_TRUE(request.value(QStringLiteral("range")).toString().isEmpty());
+    EXPECT_TRUE(request.value(QStringLiteral("if_range")).toString().isEmpty());
+    ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
 }
 
 // One address given twice is one recording: when its name belongs to another recording, both
@@ -800,21 +798,6 @@ const TransferCase kPartTransfers[] = {
              ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), out + "/voice7.mp3"));
          },
      .linuxOnly = true},
-    {.name = "KeptValidatorWithALineBreakIsNeverSent",
-     .rules = {{QStringLiteral("/vr/good/voice7.mp3"),
-                QJsonObject{{QStringLiteral("size"), kSize},
-                            {QStringLiteral("etag"), QStringLiteral("\"v1\"")}}}},
-     .args = SaveArgs({kGood}),
-     .status = 0,
-     .files = {{QStringLiteral("voice7.mp3"), kSize}},
-     .ranges = QStringList{QString()},
-     .plantsKeptData = true,
-     .before =
-         [](const QString& out) {
-             WriteFile(out + "/voice7.mp3.part", testing::PatternBytes(0, 100000));
-             SetAttribute(out + "/voice7.mp3.part", "user.zintra.validator",
-                          "\"v1\"\r\nX-Injected: yes");
-         }},
 };
 
 INSTANTIATE_TEST_SUITE_P(PartCases, SaveTransfer, ::testing::ValuesIn(kPartTransfers),
