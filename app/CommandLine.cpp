@@ -20,6 +20,7 @@
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
+#include "link/EscapeText.h"
 #include "link/LinkPageFile.h"
 #include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
@@ -309,7 +310,7 @@ int Run(const std::vector<std::string>& arguments, const std::string& program) {
         }
         // The error quotes the argument, which may hold anything: a line break in it is shown as
         // one, not joined into the line.
-        return UsageError(program, EscapeForTerminal(error));
+        return UsageError(program, EscapeText(error));
     }
     if (parser.IsSet("help") || parser.IsSet("help-all")) {
         return WriteOutput(program, HelpText(parser, program));

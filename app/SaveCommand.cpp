@@ -15,6 +15,7 @@
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
+#include "link/EscapeText.h"
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
 #include "platform/EventLoop.h"
@@ -64,7 +65,7 @@ public:
         const std::filesystem::path folderPath = platform::FilePath(folder);
         if (!std::filesystem::exists(std::filesystem::symlink_status(folderPath, error)) &&
             !std::filesystem::create_directories(folderPath, error) && error) {
-            Say("폴더를 만들지 못했습니다: " + EscapeForTerminal(folder) + " (" + error.message() +
+            Say("폴더를 만들지 못했습니다: " + EscapeText(folder) + " (" + error.message() +
                 ")");
         }
         limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
@@ -173,7 +174,7 @@ private:
         queue_.Finished(job.queueName);
         const RecordingFetch& fetch = *job.fetch;
         // A line break in the folder's name is shown as one, not joined into a space.
-        const std::string path = EscapeForTerminal(fetch.Target().FinalPath());
+        const std::string path = EscapeText(fetch.Target().FinalPath());
         switch (fetch.GetState()) {
             case FetchState::kSaved:
                 ++saved_;

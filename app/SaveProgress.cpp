@@ -4,6 +4,8 @@
 
 #include "app/CharacterWidth.h"
 #include "app/Terminal.h"
+#include "link/EscapeText.h"
+#include "link/Utf8.h"
 #include "platform/StandardStreams.h"
 #include "save/FormatBytes.h"
 
@@ -13,41 +15,6 @@ namespace {
 
 std::string TwoDigits(std::int64_t n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
-}
-
-// The character at text[at] and its length in bytes; length 0 for a byte that starts no valid
-// UTF-8 sequence.
-std::pair<char32_t, std::size_t> Decode(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (at + length > text.size()) {
-        return {0, 0};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return {0, 0};
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {0, 0};
-    }
-    return {c, length};
 }
 
 }  // namespace
@@ -87,7 +54,8 @@ std::string FormatTransferLine(const TransferLine& t) {
 int DisplayWidth(const std::string& text) {
     int width = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const auto [c, length] = Decode(text, at);
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, at, c);
         width += length != 0 && IsWide(c) ? 2 : 1;
         at += std::max<std::size_t>(length, 1);
     }
@@ -102,7 +70,8 @@ std::string FitToWidth(const std::string& text, int columns) {
     int width = 0;
     const int room = columns - 1;  // for the "…"
     for (std::size_t at = 0; at < text.size();) {
-        const auto [c, length] = Decode(text, at);
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(text, at, c);
         const std::size_t step = std::max<std::size_t>(length, 1);
         const int w = length != 0 && IsWide(c) ? 2 : 1;
         if (width + w > room) {
@@ -127,7 +96,7 @@ std::string ProgressBoard::Erase() const {
 }
 
 void ProgressBoard::Print(const std::string& line) {
-    const std::string shown = EscapeForTerminal(line) + '\n';
+    const std::string shown = EscapeText(line) + '\n';
     if (!live_) {
         Emit(shown);
         return;
@@ -145,7 +114,7 @@ void ProgressBoard::Draw(const std::vector<TransferLine>& transfers) {
     for (const TransferLine& t : transfers) {
         // One row each, or the cursor movements would count wrong: the last column stays free
         // because some terminals wrap as soon as it is written.
-        frame += FitToWidth(EscapeForTerminal(FormatTransferLine(t)), columns_ - 1) + '\n';
+        frame += FitToWidth(EscapeText(FormatTransferLine(t)), columns_ - 1) + '\n';
     }
     drawnLines_ = static_cast<int>(transfers.size());
     Emit(frame);

@@ -50,10 +50,6 @@ std::string ExitStatusHelp() {
     return text;
 }
 
-std::string EscapeForTerminal(std::string_view utf8) {
-    return EscapeText(utf8);
-}
-
 std::string PrintedAddressLine(std::string_view bytes) {
     std::string line;
     line.reserve(bytes.size() + 1);
@@ -89,7 +85,7 @@ std::string PrintedAddressLine(std::string_view bytes) {
 }
 
 std::string EscapeForTerminal(const Text& text) {
-    return EscapeForTerminal(WideToUtf8(text));
+    return EscapeText(WideToUtf8(text));
 }
 
 std::string MessageLine(std::string_view program, std::string_view message) {
@@ -99,7 +95,7 @@ std::string MessageLine(std::string_view program, std::string_view message) {
             c = ' ';
         }
     }
-    return EscapeForTerminal(program) + ": " + EscapeForTerminal(joined);
+    return EscapeText(program) + ": " + EscapeText(joined);
 }
 
 std::string MessageLine(std::string_view program, const Text& message) {

@@ -49,7 +49,6 @@ std::string ExitStatusHelp();
 
 // The text with nothing left in it that a terminal obeys, escaped as the window's messages are
 // (EscapeText): printable UTF-8 on one line.
-std::string EscapeForTerminal(std::string_view utf8);
 std::string EscapeForTerminal(const Text& text);
 
 // An address (UTF-8) as --print writes it, ended by a line end: spaces and what a terminal would

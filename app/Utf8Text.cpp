@@ -1,5 +1,9 @@
 #include "app/Utf8Text.h"
 
+#include <cstddef>
+
+#include "link/Utf8.h"
+
 namespace zintra {
 
 Text TextFromUtf8(std::string_view bytes) {

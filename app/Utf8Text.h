@@ -2,11 +2,9 @@
 // are meant to be, without trusting that they are.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "link/TextOps.h"
-#include "link/Utf8.h"
 
 namespace zintra {
 

@@ -1,5 +1,6 @@
 #include "save/PartRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -81,17 +82,15 @@ std::string OriginDigest(const std::string& origin) {
     return hex;
 }
 
-bool IsCleanValue(const std::string& value) {
-    if (value.empty() || value.size() > 1024) {
-        return false;
-    }
-    for (const char c : value) {
+bool HasNoControlByte(std::string_view value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+bool IsCleanValue(const std::string& value) {
+    return !value.empty() && value.size() <= 1024 && HasNoControlByte(value);
 }
 
 std::optional<std::int64_t> ParseTotal(const std::string& text) {

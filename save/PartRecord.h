@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zintra {
 
@@ -17,6 +18,9 @@ std::string OriginDigest(const std::string& origin);
 // Whether a kept value (a validator) is one a header may carry as it is: printable bytes only,
 // no control byte (no line break), and of a sane length.
 bool IsCleanValue(const std::string& value);
+// No line break nor any other control byte, that would end a header or a record line and start
+// another.
+bool HasNoControlByte(std::string_view value);
 // A kept length: decimal digits only, within a 64-bit count. nullopt otherwise.
 std::optional<std::int64_t> ParseTotal(const std::string& text);
 

@@ -69,8 +69,8 @@ bool MayReplaceRecord(platform::FileCalls& calls, int directory, const std::stri
             break;
     }
     const std::string header = std::string(kRecordHeader) + "\n";
-    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0 ||
-           text.starts_with(header);
+    // A record, or the start of one (cut short): either way ours to replace.
+    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
 }
 
 }  // namespace

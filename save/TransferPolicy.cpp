@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "save/FormatBytes.h"
+#include "save/PartRecord.h"
 #include "save/Url.h"
 
 namespace zintra {
@@ -101,15 +102,6 @@ std::string Bytes(std::int64_t n) {
     return std::to_string(n) + "바이트";
 }
 
-// Whether a header's value can go into a request as it is: no line break nor other control byte
-// that would end the header or start another.
-bool Sendable(std::string_view value) {
-    return std::none_of(value.begin(), value.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 bool IsStrongETag(std::string_view validator) {
     return !validator.empty() && validator.front() == '"';
 }
@@ -120,7 +112,7 @@ bool IsDate(std::string_view validator) {
 
 std::optional<std::string_view> CleanHeader(const HeaderList& headers, std::string_view name) {
     const auto value = Header(headers, name);
-    if (!value || value->empty() || !Sendable(*value)) {
+    if (!value || value->empty() || !HasNoControlByte(*value)) {
         return std::nullopt;
     }
     return value;
@@ -204,7 +196,7 @@ TransferPolicy::TransferPolicy(std::string url, TransferLimits limits, KeptPart 
       most_(received_),
       total_(kept.total),
       validator_(std::move(kept.validator)) {
-    if (!Sendable(validator_)) {
+    if (!HasNoControlByte(validator_)) {
         // Kept data that do not parse cleanly are no start to build on: the file is emptied
         // before the first byte goes in, and nothing of what was kept goes into a request.
         emptyFirst_ = received_ > 0;
@@ -237,7 +229,7 @@ TransferRequest TransferPolicy::NextRequest() {
         request.headers.emplace_back("Range", "bytes=" + std::to_string(received_) + "-");
         // Should the recording have changed since, the server sends it whole. A weak ETag is no
         // validator for a range, and a value that would break the header is never sent.
-        if ((IsStrongETag(validator_) || IsDate(validator_)) && Sendable(validator_)) {
+        if ((IsStrongETag(validator_) || IsDate(validator_)) && HasNoControlByte(validator_)) {
             request.headers.emplace_back("If-Range", validator_);
         }
     }

@@ -89,11 +89,11 @@ TEST(Terminal, EscapesWhatATerminalWouldObeyAndNothingElse) {
         {"not UTF-8 at all", "dir\xFF", "dir\\xFF"},
     };
     for (const Case& c : cases) {
-        const std::string escaped = EscapeForTerminal(c.in);
+        const std::string escaped = EscapeText(c.in);
         EXPECT_EQ(escaped, c.out) << c.name;
         EXPECT_TRUE(NothingATerminalObeys(escaped)) << c.name;
         // Escaping what is escaped changes nothing: a message may pass twice.
-        EXPECT_EQ(EscapeForTerminal(escaped), escaped) << c.name;
+        EXPECT_EQ(EscapeText(escaped), escaped) << c.name;
     }
 }
 
@@ -148,7 +148,7 @@ TEST(Terminal, MessageLineIsOneLineWithTheNameAndTheMessageEscaped) {
     const Case cases[] = {
         {"zintra", "빈칸입니다.", "zintra: 빈칸입니다."},
         // The message's own lines are joined; a line break that is data was escaped before.
-        {"zintra", "첫 줄\n경로: " + EscapeForTerminal("a\nb"), "zintra: 첫 줄 경로: a\\x0Ab"},
+        {"zintra", "첫 줄\n경로: " + EscapeText("a\nb"), "zintra: 첫 줄 경로: a\\x0Ab"},
         {"na\x1B[2J\n\xE2\x80\xAEme", "x", "na\\x1B[2J\\x0A\\u202Eme: x"},
         {"zintra", "a\x1B]0;title\x07", "zintra: a\\x1B]0;title\\x07"},
         {"zintra", "\xC2\x9B\xE2\x80\xAE\x9B", "zintra: \\u009B\\u202E\\x9B"},
