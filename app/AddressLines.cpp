@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/Utf8Text.h"
+#include "link/Utf8.h"
 #include "platform/StandardStreams.h"
 
 namespace zintra {
@@ -19,24 +20,6 @@ constexpr std::size_t kLongLine = 1024 * 1024;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 }  // namespace
 
@@ -112,34 +95,23 @@ void AddressLineReader::Decode() {
         return;
     }
     const bool little = encoding_ == Encoding::kUtf16Le;
-    const auto unit = [this, little](std::size_t at) {
+    Text units;
+    units.reserve(held_.size() / 2);
+    std::size_t at = 0;
+    for (; at + 2 <= held_.size(); at += 2) {
         const auto first = static_cast<unsigned char>(held_[at]);
         const auto second = static_cast<unsigned char>(held_[at + 1]);
-        return static_cast<char32_t>(little ? first | second << 8 : first << 8 | second);
-    };
-    std::size_t at = 0;
-    while (at + 2 <= held_.size()) {
-        char32_t c = unit(at);
-        std::size_t length = 2;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (at + 4 > held_.size() && !ended_) {
-                break;  // its other half comes with the next read
-            }
-            const char32_t low = at + 4 <= held_.size() ? unit(at + 2) : 0;
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                length = 4;
-            } else {
-                c = 0xFFFD;
-            }
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        AppendUtf8(block_, c);
-        at += length;
+        units += static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
     }
+    // A first half of a pair at the end waits for its other half, unless nothing more comes.
+    if (!ended_ && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+        units.pop_back();
+        at -= 2;
+    }
+    // A half pair alone becomes U+FFFD there, as everywhere else.
+    block_ += WideToUtf8(units);
     if (ended_ && at < held_.size()) {
-        AppendUtf8(block_, 0xFFFD);  // half a character at the very end
+        block_ += "\xEF\xBF\xBD";  // half a character at the very end: U+FFFD
         at = held_.size();
     }
     held_.erase(0, at);
