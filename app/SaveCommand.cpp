@@ -65,8 +65,7 @@ public:
         const std::filesystem::path folderPath = platform::FilePath(folder);
         if (!std::filesystem::exists(std::filesystem::symlink_status(folderPath, error)) &&
             !std::filesystem::create_directories(folderPath, error) && error) {
-            Say("폴더를 만들지 못했습니다: " + EscapeText(folder) + " (" + error.message() +
-                ")");
+            Say("폴더를 만들지 못했습니다: " + EscapeText(folder) + " (" + error.message() + ")");
         }
         limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
         for (const Entry& entry : entries) {

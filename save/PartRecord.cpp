@@ -158,4 +158,9 @@ std::optional<PartRecord> ParsePartRecord(const std::string& text) {
     return record;
 }
 
+bool MayBeRecord(const std::string& text) {
+    const std::string header = std::string(kRecordHeader) + "\n";
+    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
+}
+
 }  // namespace zintra

@@ -36,6 +36,8 @@ inline constexpr char kRecordHeader[] = "zintra-part 1";
 std::string FormatPartRecord(const PartRecord& record);
 // The record, or nullopt when the text is anything but what FormatPartRecord makes.
 std::optional<PartRecord> ParsePartRecord(const std::string& text);
+// Whether the text is a record or the start of one (cut short): either way zintra's to replace.
+bool MayBeRecord(const std::string& text);
 
 // The record beside NAME.part.
 inline constexpr char kRecordSuffix[] = ".meta";

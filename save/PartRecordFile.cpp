@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -68,9 +67,7 @@ bool MayReplaceRecord(platform::FileCalls& calls, int directory, const std::stri
         case RecordRead::kRead:
             break;
     }
-    const std::string header = std::string(kRecordHeader) + "\n";
-    // A record, or the start of one (cut short): either way ours to replace.
-    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
+    return MayBeRecord(text);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "save/PartRecordFile.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -101,8 +100,7 @@ bool MayReplaceRecord(platform::FileCalls& calls, const std::wstring& path) {
         case RecordRead::kRead:
             break;
     }
-    const std::string header = std::string(kRecordHeader) + "\n";
-    return header.compare(0, text.size(), text, 0, std::min(text.size(), header.size())) == 0;
+    return MayBeRecord(text);
 }
 
 }  // namespace
