@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ZintraApp.h"
+#include "ui/Words.h"
 
 int main(int argc, char** argv) {
     // A write past a file-size limit or into a closed pipe then fails with its reason, which the
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGPIPE, SIG_IGN);
 #endif
+    // One language for the whole run, the window's and the command line's alike.
+    zintra::ChooseLanguage();
     if (const auto status = zintra::RunCommandLine(argc, argv)) {
         return *status;
     }

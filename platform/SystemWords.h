@@ -4,6 +4,8 @@
 // start; one left empty is the system's (or the toolkit's) own wording.
 #pragma once
 
+#include <string>
+
 #include "platform/WinTypes.h"
 
 namespace platform {
@@ -15,6 +17,9 @@ struct SystemWords {
     CString cancel;
     CString minimize;  // with its mnemonic, "&N"
     CString close;     // with its mnemonic; the shortcut is the layer's
+    // The language the program speaks ("ko", "en"), for dialogs the toolkit draws itself; empty:
+    // the system's.
+    std::string language;
 };
 
 void SetSystemWords(SystemWords words);

@@ -9,9 +9,10 @@
 #                          its tests
 set -euo pipefail
 
-# unicode-data: the build makes the terminal's table of wide characters from it.
+# unicode-data: the build makes the terminal's table of wide characters from it; python3 compiles
+# the word catalogue.
 run_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev
-          libxcb1-dev libpng-dev fonts-nanum xdg-utils qt6-wayland unicode-data)
+          libxcb1-dev libpng-dev fonts-nanum xdg-utils qt6-wayland unicode-data python3)
 test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-14-dev
            xvfb xauth openbox xdotool xclip x11-utils x11-apps imagemagick util-linux
            qt6-svg-dev

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include "FileTree.h"
+#include "KoreanSession.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZINTRA_TEST_ASAN 1
@@ -49,8 +50,13 @@ const QByteArray kEarlierPage =
     "<a href=http://media.example.com/vr/earlier/voice.mp3>"
     "Please save it by clicked right mouse button.</a>";
 
-// The system's reason for an errno as the program gives it under the test's locale (C.UTF-8).
+// The system's reason for an errno as the program gives it in the tests' Korean session.
 QByteArray Reason(int error) {
+    return zintra::testing::SessionReason(error);
+}
+
+// ... and in an English one: the C library's own texts.
+QByteArray EnglishReason(int error) {
     static const locale_t c = ::newlocale(LC_ALL_MASK, "C", nullptr);
     return QByteArray(::strerror_l(error, c));
 }
@@ -190,8 +196,8 @@ protected:
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE"}) {
             env.remove(QString::fromLatin1(name));
         }
-        // One language for the system's reasons, unless a case asks for another.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        // One language for the program and the system's reasons, unless a case asks for another.
+        zintra::testing::UseKoreanSession(env);
         env.insert(QStringLiteral("PATH"), launch.path);
         for (const QString& pair : launch.env) {
             env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
@@ -414,20 +420,32 @@ const CliCase kCases[] = {
      .status = 74,
      .err = "zintra: 표준 출력에 쓰지 못했습니다. 이유: " + Reason(EPIPE) + "\n",
      .scene = Scene::OutputClosed},
-    {.name = "PageNotWritten",
+    // The language is the session's: English where it asks for English, or for none the program
+    // has, or in the plain C locale.
+    {.name = "PageNotWrittenInEnglish",
      .args = {kGood},
      .status = 3,
-     .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: " +
-            Reason(EISDIR) + "\n",
-     .scene = Scene::PageDirectory},
+     .err = "zintra: Couldn't save the link page. Path: @DIR@/click.html Reason: " +
+            EnglishReason(EISDIR) + "\n",
+     .scene = Scene::PageDirectory,
+     .env = {QStringLiteral("LANGUAGE=en")}},
+    {.name = "EmptyAddressInFrench",
+     .args = {QString()},
+     .status = 2,
+     .err = "zintra: The box is empty. Please enter an address.\n",
+     .env = {QStringLiteral("LANGUAGE=fr")}},
+    {.name = "MalformedAddressInTheCLocale",
+     .args = {QStringLiteral("nonsense")},
+     .status = 2,
+     .err = "zintra: That isn't the address of a voice-reply link-tag page.\n",
+     .env = {QStringLiteral("LC_ALL=C")}},
     // The system's reason in the user's language, where the system has it.
     {.name = "PageNotWrittenInKorean",
      .args = {kGood},
      .status = 3,
      .err = "zintra: 링크 페이지를 저장하지 못했습니다. 경로: @DIR@/click.html 이유: "
             "디렉터리입니다\n",
-     .scene = Scene::PageDirectory,
-     .env = {QStringLiteral("LANGUAGE=ko")}},
+     .scene = Scene::PageDirectory},
     // A line break or an escape sequence in a folder's name is shown, not obeyed.
     {.name = "FolderNameWithControlCharacters",
      .args = {kGood},
@@ -533,6 +551,7 @@ const CliCase kCases[] = {
 TEST_F(CommandLine, AnOpenerThatStaysRunningHoldsNothingUp) {
     SetOpenerMode("linger");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    zintra::testing::UseKoreanSession(env);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("PATH"), QDir(root_.path()).filePath(QStringLiteral("bin")) + u':' +
@@ -733,7 +752,7 @@ TEST_F(CommandLine, NothingATerminalObeysReachesItInAnyMode) {
          {QStringLiteral("--save"), QStringLiteral("--output"), fileName + QStringLiteral("/x"),
           badAddress},
          2,
-         {"폴더를 만들지 못했습니다: file" + kHostileShown + ".mp3/x (Not a directory)\n"}},
+         {"폴더를 만들지 못했습니다: file" + kHostileShown + ".mp3/x (" + Reason(ENOTDIR) + ")\n"}},
         {"SaveJobs",
          {QStringLiteral("--save"), QStringLiteral("--jobs"), QStringLiteral("9"), kGood},
          64,
@@ -796,6 +815,7 @@ TEST_F(CommandLine, NothingATerminalObeysReachesItInAnyMode) {
 // pipe and waits for its answer gets it, a bad line's empty answer included.
 TEST_F(CommandLine, PrintFromStandardInputAnswersEachLineBeforeTheNext) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    zintra::testing::UseKoreanSession(env);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QProcess process;

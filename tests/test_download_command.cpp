@@ -3,6 +3,7 @@
 
 #include "CStringOps.h"
 #include "FakeDownloadSeams.h"
+#include "KoreanTexts.h"
 #include "TextUnits.h"
 #include "link/AddressConversion.h"
 
@@ -24,12 +25,12 @@ TEST(DownloadCommand, RejectedAddressesGetTheirMessageAndNoPage) {
         DownloadOutcome outcome;
     };
     const Case cases[] = {
-        {u"", kMsgEmpty, DownloadOutcome::Empty},
-        {u"   ", kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
-        {u" " + kPrefix + u"%2Fa.mp3", kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
-        {u"HTTP://voice.example.com/voicereple/voice_linktag?vr=vr%2Fa.mp3", kMsgNotLinkTag,
+        {u"", korean::kMsgEmpty, DownloadOutcome::Empty},
+        {u"   ", korean::kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
+        {u" " + kPrefix + u"%2Fa.mp3", korean::kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
+        {u"HTTP://voice.example.com/voicereple/voice_linktag?vr=vr%2Fa.mp3", korean::kMsgNotLinkTag,
          DownloadOutcome::NotLinkTag},
-        {Left(kPrefix, 20), kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
+        {Left(kPrefix, 20), korean::kMsgNotLinkTag, DownloadOutcome::NotLinkTag},
     };
     for (const Case& c : cases) {
         Journal j;

@@ -28,6 +28,7 @@
 #include "FakeDownloadSeams.h"
 #include "FaultyFileCalls.h"
 #include "FileTree.h"
+#include "KoreanTexts.h"
 #include "TextUnits.h"
 #include "Unprivileged.h"
 #include "link/AddressConversion.h"
@@ -484,7 +485,7 @@ const PressCase kPresses[] = {
          ASSERT_EQ(::mkdir("gone", 0755), 0);
          ASSERT_EQ(::chdir("gone"), 0);
          scene.lastStep = [root] { ASSERT_EQ(::rmdir((root + "/gone").c_str()), 0); };
-         scene.shownPath = Shown(root + "/gone/click.html") + kDirectoryRemoved;
+         scene.shownPath = Shown(root + "/gone/click.html") + korean::kDirectoryRemoved;
          Fails(scene, ENOENT);
      }},
     // Removed before the program could note it: the shell's name for it is all there is.
@@ -495,7 +496,7 @@ const PressCase kPresses[] = {
          ASSERT_EQ(::rmdir((root + "/gone").c_str()), 0);
          auto pwd = std::make_shared<ScopedEnv>("PWD", root + "/gone");
          scene.undo.push_back([pwd]() mutable { pwd.reset(); });
-         scene.shownPath = Shown(root + "/gone/click.html") + kDirectoryRemoved;
+         scene.shownPath = Shown(root + "/gone/click.html") + korean::kDirectoryRemoved;
          Fails(scene, ENOENT);
      }},
     {"FileSystemFull",
@@ -724,7 +725,7 @@ TEST_F(LinkPage, APageNotOpenedIsNamedAsTheFolderIsThen) {
              ASSERT_EQ(::unlink((work + "/click.html").c_str()), 0);
              ASSERT_EQ(::rmdir(work.c_str()), 0);
          },
-         kDirectoryRemoved},
+         korean::kDirectoryRemoved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

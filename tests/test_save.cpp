@@ -28,6 +28,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "KoreanSession.h"
 #include "SaveFixture.h"
 #include "Unprivileged.h"
 
@@ -112,6 +113,7 @@ protected:
               "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy"}) {
             env.remove(QString::fromLatin1(name));
         }
+        testing::UseKoreanSession(env);
         for (const QString& setting : extra) {
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         }
@@ -1134,7 +1136,7 @@ TEST_F(Save, FolderThatCannotBeWritten) {
     EXPECT_EQ(outcome.status, 5);
     EXPECT_TRUE(outcome.err.contains((out_ + "/voice7.mp3.part").toUtf8()))
         << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains("Not a directory")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(testing::SessionReason(ENOTDIR))) << outcome.err.toStdString();
     EXPECT_TRUE(server_->Requests().isEmpty());
 }
 
@@ -1167,7 +1169,7 @@ TEST_F(Save, FolderWithoutWritePermission) {
     ASSERT_TRUE(process.waitForFinished(50000));
     const QByteArray err = process.readAllStandardError();
     EXPECT_EQ(process.exitCode(), 5) << err.toStdString();
-    EXPECT_TRUE(err.contains("Permission denied")) << err.toStdString();
+    EXPECT_TRUE(err.contains(testing::SessionReason(EACCES))) << err.toStdString();
     EXPECT_TRUE(QDir(out_).isEmpty());
     EXPECT_TRUE(server_->Requests().isEmpty());
     QFile::setPermissions(out_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -1515,7 +1517,7 @@ TEST_F(Save, ALongBatchHoldsOnlyAFewDescriptors) {
                                  .arg(kAddresses - fresh)
                                  .toUtf8()))
         << err.right(2000).toStdString();
-    EXPECT_FALSE(err.contains("Too many open files")) << err.right(2000).toStdString();
+    EXPECT_FALSE(err.contains(testing::SessionReason(EMFILE))) << err.right(2000).toStdString();
     EXPECT_EQ(server_->Requests().size(), fresh);
     ExpectFiles(files);
 }

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "KoreanTexts.h"
 #include "app/AddressLines.h"
 #include "app/OptionParser.h"
 #include "app/OptionValues.h"

@@ -32,7 +32,7 @@ endfunction()
 
 # Conversion, link text, the Download command's logic and safe names.
 zintra_test(test_text SOURCES test_text_ops.cpp test_address_conversion.cpp test_utf8.cpp
-    test_download_command.cpp test_safe_file_name.cpp CStringOps.cpp
+    test_download_command.cpp test_safe_file_name.cpp test_catalogue.cpp CStringOps.cpp
     LIBS zintra_words zintra_link gtest_main)
 
 # The transfer policy and the naming of what is saved: standard C++ alone.

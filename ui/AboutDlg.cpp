@@ -2,19 +2,20 @@
 
 #include "res/resource.h"
 #include "ui/Templates.h"
+#include "ui/Words.h"
 
 namespace zintra {
 
 CAboutDlg::CAboutDlg(platform::CWnd* parent)
     : CDialogEx(IDD_ABOUTBOX, parent),
       m_icon(this, IDC_STATIC, IDR_MAINFRAME),
-      m_version(this, IDC_STATIC, about_dialog::kVersionText),
-      m_notice(this, IDC_STATIC, about_dialog::kNoticeText),
-      m_btnOk(this, static_cast<int>(platform::IDOK), about_dialog::kOkText, platform::TRUE) {
+      m_version(this, IDC_STATIC, SayText(Word::kAboutVersion)),
+      m_notice(this, IDC_STATIC, SayText(Word::kAboutNotice)),
+      m_btnOk(this, static_cast<int>(platform::IDOK), SayText(Word::kOkButton), platform::TRUE) {
     using namespace about_dialog;
     SetDialogStyle(platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU |
                    platform::DS_MODALFRAME);
-    SetWindowText(kCaption);
+    SetWindowText(SayText(Word::kAboutTitle));
     MoveWindow(ItemRect(kWindow));
     m_icon.MoveWindow(ItemRect(kIcon));
     m_version.MoveWindow(ItemRect(kVersion));

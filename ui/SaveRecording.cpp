@@ -87,18 +87,18 @@ CString StartFolder() {
 // transfer must not be called back into while it is handling its data.
 void ShowProgress(platform::CProgressDlg& progress, const RecordingFetch& fetch,
                   const CString& note) {
-    CString text =
-        u"녹음 파일을 받고 있습니다.\n" + FromUtf8(EscapeText(fetch.Target().fileName)) + u"\n";
+    CString figures;
     if (!note.empty()) {
-        text += u"다시 시도하는 중: " + note;
+        figures = SayText(Word::kSaveRetrying, {note});
     } else if (fetch.Total() > 0) {
-        text += Bytes(fetch.Received()) + u" / " + Bytes(fetch.Total());
+        figures = Bytes(fetch.Received()) + u" / " + Bytes(fetch.Total());
         progress.SetRange(0, 1000);
         progress.SetPos(static_cast<int>(fetch.Received() * 1000 / fetch.Total()));
     } else {
-        text += Bytes(fetch.Received());
+        figures = Bytes(fetch.Received());
     }
-    progress.SetText(text);
+    progress.SetText(
+        SayText(Word::kSaveProgressText, {FromUtf8(EscapeText(fetch.Target().fileName)), figures}));
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     }
 
     platform::CFolderPickerDialog picker(StartFolder(), owner_);
-    picker.SetTitle(u"녹음 파일을 저장할 폴더");
+    picker.SetTitle(SayText(Word::kSaveFolderTitle));
     if (picker.DoModal() != platform::IDOK) {
         return;
     }
@@ -132,9 +132,9 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         std::filesystem::symlink_status(platform::FilePath(target.FinalPath()), error).type();
     if (there != std::filesystem::file_type::not_found &&
         there != std::filesystem::file_type::none) {
-        if (platform::AfxMessageBox(
-                u"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?\n파일: " + asked,
-                platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES) {
+        if (platform::AfxMessageBox(SayText(Word::kReplaceQuestion, {asked}),
+                                    platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+            platform::IDYES) {
             return;
         }
         // The answer is about that file, from whichever address it came: it is the one replaced,
@@ -150,8 +150,8 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     events.progress = [&note] { note.clear(); };
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
-    progress.SetWindowText(u"녹음 파일 저장");
-    progress.SetCancelText(kCancelText);
+    progress.SetWindowText(SayText(Word::kSaveProgressTitle));
+    progress.SetCancelText(SayText(Word::kCancelButton));
     progress.SetRange(0, 0);  // moving back and forth until the length is known
     progress.SetMinimumWidth(360);
     platform::Timer ticker([&progress, &fetch, &note] { ShowProgress(progress, fetch, note); });
@@ -171,16 +171,15 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     const CString path = FromUtf8(EscapeText(fetch.Target().FinalPath()));
     switch (fetch.GetState()) {
         case FetchState::kSaved:
-            platform::AfxMessageBox(u"녹음 파일을 저장했습니다.\n파일: " + path,
+            platform::AfxMessageBox(SayText(Word::kRecordingSaved, {path}),
                                     platform::MB_OK | platform::MB_ICONINFORMATION);
             break;
         case FetchState::kAlreadySaved:
-            platform::AfxMessageBox(u"같은 이름의 파일이 이미 있어 저장하지 않았습니다.\n파일: " +
-                                    path);
+            platform::AfxMessageBox(SayText(Word::kRecordingAlreadySaved, {path}));
             break;
         default:
-            platform::AfxMessageBox(u"녹음 파일을 저장하지 못했습니다.\n파일: " + path +
-                                    u"\n이유: " + FromUtf8(EscapeText(fetch.Reason())));
+            platform::AfxMessageBox(
+                SayText(Word::kRecordingNotSaved, {path, FromUtf8(EscapeText(fetch.Reason()))}));
             break;
     }
 }

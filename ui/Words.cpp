@@ -1,6 +1,7 @@
 #include "ui/Words.h"
 
 #include "link/EscapeText.h"
+#include "platform/SystemLanguage.h"
 #include "platform/SystemWords.h"
 
 namespace zintra {
@@ -8,9 +9,9 @@ namespace zintra {
 Text AddressKindMessage(AddressKind kind) {
     switch (kind) {
         case AddressKind::Empty:
-            return kMsgEmpty;
+            return SayText(Word::kAddressEmpty);
         case AddressKind::NotLinkTag:
-            return kMsgNotLinkTag;
+            return SayText(Word::kAddressNotLinkTag);
         case AddressKind::LinkTag:
             break;
     }
@@ -18,17 +19,16 @@ Text AddressKindMessage(AddressKind kind) {
 }
 
 Text ShownPathText(const ShownPath& where) {
-    return EscapeText(where.path) + (where.directoryRemoved ? Text(kDirectoryRemoved) : Text());
+    return EscapeText(where.path) +
+           (where.directoryRemoved ? SayText(Word::kWorkingFolderRemoved) : Text());
 }
 
 Text PageNotWrittenMessage(const PageWriteResult& result) {
-    return u"링크 페이지를 저장하지 못했습니다.\n경로: " + ShownPathText(result.where) +
-           u"\n이유: " + EscapeText(result.reason);
+    return SayText(Word::kPageNotWritten, {ShownPathText(result.where), EscapeText(result.reason)});
 }
 
 Text PageNotOpenedMessage(const ShownPath& where) {
-    return u"링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: " +
-           ShownPathText(where);
+    return SayText(Word::kPageNotOpened, {ShownPathText(where)});
 }
 
 Text DownloadMessage(const DownloadReport& report) {
@@ -47,13 +47,18 @@ Text DownloadMessage(const DownloadReport& report) {
     return {};
 }
 
+void ChooseLanguage() {
+    SpeakLanguage(LanguageFor(platform::SystemLanguages()));
+}
+
 void GivePlatformItsWords() {
-    platform::SetSystemWords({.ok = kOkText,
-                              .yes = u"예",
-                              .no = u"아니요",
-                              .cancel = kCancelText,
-                              .minimize = u"최소화(&N)",
-                              .close = u"닫기(&C)"});
+    platform::SetSystemWords({.ok = SayText(Word::kOkButton),
+                              .yes = SayText(Word::kYesButton),
+                              .no = SayText(Word::kNoButton),
+                              .cancel = SayText(Word::kCancelButton),
+                              .minimize = SayText(Word::kMinimizeMenu),
+                              .close = SayText(Word::kCloseMenu),
+                              .language = std::string(SpokenLanguage())});
 }
 
 }  // namespace zintra

@@ -6,15 +6,9 @@
 
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
-
-inline constexpr char16_t kMsgEmpty[] = u"빈칸입니다. 주소를 입력해주세요.";
-inline constexpr char16_t kMsgNotLinkTag[] = u"주소를 제대로 입력하지 않으셨습니다.";
-// Added to the page's path when the working directory no longer exists.
-inline constexpr char16_t kDirectoryRemoved[] = u" (작업 폴더가 삭제되었습니다)";
-inline constexpr char16_t kOkText[] = u"확인";
-inline constexpr char16_t kCancelText[] = u"취소";
 
 // What is wrong with an address of that kind; empty for a link-tag address.
 Text AddressKindMessage(AddressKind kind);
@@ -30,8 +24,13 @@ Text PageNotOpenedMessage(const ShownPath& where);
 // What the user is told of a press; empty when there is nothing to tell.
 Text DownloadMessage(const DownloadReport& report);
 
+// Chooses the language the program speaks from the system's preferred languages. Called once at
+// start, before anything is said.
+void ChooseLanguage();
+
 // Hands the platform the words it shows of its own (message box buttons, Cancel, the system
-// menu's Minimize and Close).
+// menu's Minimize and Close) in the spoken language, and that language for the toolkit's own
+// dialogs.
 void GivePlatformItsWords();
 
 }  // namespace zintra

@@ -32,7 +32,7 @@ private:
 CzintraDlg::CzintraDlg(platform::CWnd* parent)
     : CDialogEx(IDD_ZINTRA_DIALOG, parent),
       m_hIcon(platform::LoadIcon(IDR_MAINFRAME)),
-      m_btnDownload(this, IDC_DOWNLOAD, main_dialog::kDownloadText),
+      m_btnDownload(this, IDC_DOWNLOAD, SayText(Word::kDownloadButton)),
       m_edAddress(this, IDC_ADDRESS),
       m_realWriter(std::make_unique<LinkPageFileWriter>()),
       m_realOpener(std::make_unique<DesktopLinkPageOpener>()),
@@ -49,10 +49,10 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
 
     // The window's title stays empty, so a screen reader needs a name of its own for it.
     SetAccessibleName(kWindowName);
-    m_btnDownload.SetAccessibleName(kDownloadName);
-    m_btnDownload.SetAccessibleDescription(kDownloadDescription);
-    m_edAddress.SetAccessibleName(kAddressName);
-    m_edAddress.SetAccessibleDescription(kAddressDescription);
+    m_btnDownload.SetAccessibleName(SayText(Word::kDownloadButton));
+    m_btnDownload.SetAccessibleDescription(SayText(Word::kDownloadDescription));
+    m_edAddress.SetAccessibleName(SayText(Word::kAddressName));
+    m_edAddress.SetAccessibleDescription(SayText(Word::kAddressDescription));
 
     // A link dropped anywhere on the window goes into the box. The box's own drop would insert
     // the text where the mouse is, into whatever the box held; left to the window, a drop on the
@@ -71,13 +71,14 @@ void CzintraDlg::SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener
 BOOL CzintraDlg::OnInitDialog() {
     CDialogEx::OnInitDialog();
     if (platform::CMenu* sysMenu = GetSystemMenu(platform::FALSE)) {
-        const platform::CString about = kAboutMenuText;
+        const platform::CString about = SayText(Word::kAboutMenu);
         if (!about.empty()) {
             sysMenu->AppendMenu(platform::MF_SEPARATOR);
             sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
         }
 #if ZINTRA_HAVE_SAVE
-        sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING, kSaveRecordingMenuText);
+        sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING,
+                            SayText(Word::kSaveRecordingMenu));
 #endif
     }
     SetIcon(m_hIcon, platform::TRUE);
