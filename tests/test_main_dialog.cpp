@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "FakeDownloadSeams.h"
+#include "KoreanTexts.h"
 #include "ModalWatcher.h"
 #include "WindowAccess.h"
 #include "platform/App.h"
@@ -402,6 +403,72 @@ TEST(AboutBox, ContentAndPlace) {
         << Q(about)->frameGeometry().width() << "x" << Q(about)->frameGeometry().height()
         << " owner " << Q(owner)->frameGeometry().x() << "," << Q(owner)->frameGeometry().y();
     Q(about)->close();
+}
+
+// In an English session every word of the window, its menu, its message boxes and the About box
+// is English; the window is otherwise the same.
+TEST(MainDialogInEnglish, EveryWordIsEnglish) {
+    SpeakLanguage("en");
+    GivePlatformItsWords();
+    {
+        platform::CWinApp app;
+        app.m_pszAppName = u"zintra-under-test";
+        Journal journal;
+        FakeWriter writer(journal);
+        FakeOpener opener(journal);
+        CzintraDlg dlg;
+        app.m_pMainWnd = &dlg;
+        dlg.SetLinkPageSeams(&writer, &opener);
+        dlg.Create();
+
+        EXPECT_EQ(Q(dlg.DownloadButton())->accessibleName(), QStringLiteral("Download"));
+        EXPECT_EQ(Q(dlg.AddressBox())->accessibleName(), QStringLiteral("Address"));
+        EXPECT_EQ(Q(dlg.AddressBox())->accessibleDescription(),
+                  QStringLiteral("Paste the address of a voice-reply link-tag page"));
+        QStringList menu;
+        for (const QAction* action : Q(dlg.GetSystemMenu(platform::FALSE))->actions()) {
+            menu << action->text();
+        }
+        EXPECT_EQ(menu, (QStringList{QStringLiteral("Mi&nimize"), QStringLiteral("&Close\tAlt+F4"),
+                                     QString(), QStringLiteral("&About zintra..."),
+                                     QStringLiteral("&Save Recording...")}));
+
+        QString okText;
+        ModalWatcher watcher([&okText](QDialog* d) {
+            if (const auto* ok = d->findChild<QPushButton*>()) {
+                okText = ok->text();
+            }
+            d->accept();
+        });
+        Q(dlg.AddressBox())->clear();
+        QTest::mouseClick(Q(dlg.DownloadButton()), Qt::LeftButton);
+        Q(dlg.AddressBox())->setText(QStringLiteral("http://example.com/x.mp3"));
+        QTest::mouseClick(Q(dlg.DownloadButton()), Qt::LeftButton);
+        ASSERT_EQ(watcher.seen().size(), 2u);
+        EXPECT_EQ(watcher.seen()[0].text,
+                  QStringLiteral("The box is empty. Please enter an address."));
+        EXPECT_EQ(watcher.seen()[1].text,
+                  QStringLiteral("That isn't the address of a voice-reply link-tag page."));
+        EXPECT_EQ(okText, QStringLiteral("OK"));
+
+        CAboutDlg about;
+        about.Create();
+        EXPECT_EQ(Q(about)->windowTitle(), QStringLiteral("About zintra"));
+        QStringList texts;
+        for (const QLabel* label : Q(about)->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty()) {
+                texts << label->text();
+            }
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("zintra, version 1.0")))
+            << texts.join(u'|').toStdString();
+        const auto* ok = Q(about)->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        Q(about)->close();
+    }
+    SpeakLanguage("ko");
+    GivePlatformItsWords();
 }
 
 }  // namespace

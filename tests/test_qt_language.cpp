@@ -17,6 +17,7 @@
 
 #include "platform/FolderDialog.h"
 #include "platform/Modal.h"
+#include "platform/SystemWords.h"
 #include "platform/qt/QtTypes.h"
 
 namespace {
@@ -56,6 +57,29 @@ TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
         EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
             << text.toStdString();
     }
+}
+
+// The program's language outranks the session's: a program that speaks English, in a Korean
+// session, gets Qt's dialogs in English too.
+TEST(QtLanguage, TheFolderDialogSpeaksTheProgramsLanguage) {
+    platform::SystemWords english;
+    english.language = "en";
+    platform::SetSystemWords(english);
+    QStringList buttons;
+    platform::SetModalHook([&](platform::HWND box) {
+        auto* dialog = qobject_cast<QFileDialog*>(platform::ToWidget(box));
+        ASSERT_NE(dialog, nullptr);
+        if (const auto* row = dialog->findChild<QDialogButtonBox*>()) {
+            for (const QAbstractButton* button : row->buttons()) {
+                buttons << button->text();
+            }
+        }
+        dialog->reject();
+    });
+    platform::CFolderPickerDialog picker(QDir::tempPath().toStdU16String(), nullptr);
+    EXPECT_EQ(picker.DoModal(), platform::IDCANCEL);
+    platform::SetModalHook({});
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel"))) << buttons.join(u'|').toStdString();
 }
 
 }  // namespace
