@@ -16,7 +16,12 @@ for tool in wine wineserver wineboot flock; do
         desk_die "$tool is missing; scripts/deps.sh installs what these tests need"
 done
 
+# Wine takes Windows' display language from LC_ALL alone, and knows it even where the machine has
+# no such locale: the harness's Korean session (C.UTF-8 with LANGUAGE=ko) is given to it that way.
 desk_runner=(wine)
+case ${LANGUAGE%%:*} in
+    ko*) desk_runner=(env LC_ALL=ko_KR.UTF-8 wine) ;;
+esac
 # No debug chatter; no .NET installer asked for; no menu entries or file types made on the host.
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree=;winemenubuilder.exe=d'
 # openbox binds Alt+Space to its own window menu; on Windows that key opens the program's system
