@@ -67,3 +67,11 @@ endforeach()
 
 # The programs themselves under Wine, on a display of their own.
 include(${CMAKE_CURRENT_SOURCE_DIR}/windows.cmake OPTIONAL)
+
+# The language zintra.exe speaks follows Windows' display language.
+if(TARGET zintra)
+    add_test(NAME windows_language
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/language.sh
+            ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-run ${ZINTRA_WINE_PREFIX} $<TARGET_FILE:zintra>)
+    set_tests_properties(windows_language PROPERTIES LABELS windows TIMEOUT 300)
+endif()
