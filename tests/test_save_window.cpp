@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,10 +22,12 @@
 #include <QTest>
 
 #include "FakeDownloadSeams.h"
+#include "KoreanTexts.h"
 #include "ModalWatcher.h"
 #include "SaveFixture.h"
 #include "WindowAccess.h"
 #include "platform/App.h"
+#include "ui/Words.h"
 #include "ui/ZintraDlg.h"
 
 namespace zintra {
@@ -222,6 +225,55 @@ TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindow) {
     EXPECT_EQ(Kinds(again), (QStringList{QStringLiteral("QMenu"), QStringLiteral("QFileDialog"),
                                          QStringLiteral("QMessageBox")}));
     EXPECT_EQ(server_->Requests().size(), 1);
+}
+
+// In an English session the folder dialog's title, the progress window and the outcome are English.
+TEST_F(SaveWindow, AnEnglishSessionSavesInEnglish) {
+    SpeakLanguage("en");
+    GivePlatformItsWords();
+    server_->SetRules(
+        {{QStringLiteral("/vr/win/voice7.mp3"), QJsonObject{{QStringLiteral("size"), 300000}}}});
+    Q(dlg.AddressBox())->setText(kGood);
+    QString folderTitle, progressTitle, progressText, cancel, done;
+    ModalWatcher watcher(
+        [&](QDialog* d) {
+            if (auto* folders = qobject_cast<QFileDialog*>(d)) {
+                folderTitle = folders->windowTitle();
+                folders->setDirectory(out_);
+                static_cast<QDialog*>(folders)->accept();
+            } else if (qobject_cast<QProgressDialog*>(d) != nullptr) {
+                progressTitle = d->windowTitle();
+                if (const auto* label = d->findChild<QLabel*>()) {
+                    progressText = label->text();
+                }
+                if (const auto* button = d->findChild<QPushButton*>()) {
+                    cancel = button->text();
+                }
+                UntilTheTransferEnds(d);
+            } else if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                done = box->text();
+                box->accept();
+            }
+        },
+        [](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->data().toUInt() == kSaveCommand) {
+                    action->trigger();
+                }
+            }
+        });
+    ChooseSaveFromTheMenu();
+    SpeakLanguage("ko");
+    GivePlatformItsWords();
+
+    EXPECT_EQ(folderTitle, QStringLiteral("Choose a Folder for the Recording"));
+    EXPECT_EQ(progressTitle, QStringLiteral("Save Recording"));
+    EXPECT_TRUE(progressText.startsWith(QStringLiteral("Downloading the recording.\nvoice7.mp3\n")))
+        << progressText.toStdString();
+    EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+    EXPECT_EQ(done, QStringLiteral("Saved the recording.\nFile: ") + out_ +
+                        QStringLiteral("/voice7.mp3"));
+    EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("voice7.mp3")), 300000));
 }
 
 TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
