@@ -15,6 +15,15 @@
 
 namespace platform {
 
+// The extended attributes a part file keeps (platform/PartFile.h): where its bytes came from, in
+// the attribute other programs read too, and its digest beside it; what a resume needs.
+inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
+inline constexpr char kOriginDigestAttribute[] = "user.zintra.origin.sha256";
+inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
+inline constexpr char kTotalAttribute[] = "user.zintra.total";
+// Addresses longer than this are kept as their digest alone (ext4 takes about 4 KB in all).
+inline constexpr std::size_t kMaxOriginAttribute = 2048;
+
 // Each behaves as the system call of the same name: -1 and errno on failure.
 class FileCalls {
 public:
