@@ -1,6 +1,6 @@
 #include "save/SaveNames.h"
 
-#include <cstdint>
+#include <cstddef>
 
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
