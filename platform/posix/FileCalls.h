@@ -1,6 +1,6 @@
 // The POSIX system calls that replacing a file and keeping a recording's part file make, one
 // each, so that a test can make any of them fail. POSIX only: code that builds on Windows too
-// speaks through platform/AtomicFile.h.
+// speaks through platform/AtomicFile.h and platform/PartFile.h.
 #pragma once
 
 #include <sys/stat.h>
