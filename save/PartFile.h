@@ -1,33 +1,20 @@
 // The file a recording is written to while it arrives, NAME.part beside NAME, and the step that
 // gives it its final name once it is whole. It is held locked for the whole transfer, so that
-// two runs never write the same one; it keeps, where the system keeps such things (extended
-// attributes on POSIX, alternate data streams on Windows), what a later run needs to resume it
-// safely (the recording's validator and length) and where it came from. The same words on every
-// system: save/PartFile.cpp is the POSIX one, save/PartFileWin32.cpp the Windows one.
+// two runs never write the same one; it keeps, where the system keeps such things, what a later
+// run needs to resume it safely (the recording's validator and length) and where it came from,
+// and beside it in NAME.part.meta where the folder keeps nothing with files. What is resumed and
+// what kept data is worth is decided here; the system's calls are platform/PartFile.h's.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/PartFile.h"
 #include "save/PartRecord.h"
 #include "save/TransferPolicy.h"
 
 namespace zintra {
-
-inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
-inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
-inline constexpr char kTotalAttribute[] = "user.zintra.total";
-// The OriginDigest of the address, beside it; alone where the address is too long for an
-// attribute.
-inline constexpr char kOriginDigestAttribute[] = "user.zintra.origin.sha256";
-// Addresses longer than this are kept as their digest alone (ext4 takes about 4 KB in all).
-inline constexpr std::size_t kMaxOriginAttribute = 2048;
-// On Windows: the origin where browsers put it too (the HostUrl= line of the mark that a file came
-// from the Internet), and the validator and total in a stream of our own.
-inline constexpr char kOriginStream[] = "Zone.Identifier";
-inline constexpr char kKeptStream[] = "zintra";
 
 // What stands under a name in the folder.
 struct NameInUse {
@@ -54,7 +41,6 @@ class PartFile {
 public:
     explicit PartFile(platform::FileCalls& calls = platform::SystemFileCalls(),
                       std::int64_t writebackStep = kWritebackStep);
-    ~PartFile();
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
@@ -64,11 +50,11 @@ public:
     // holds it; kOtherOrigin: it holds part of a recording from another address; kNotOurs: it is
     // not the user's own file of one link, and is neither written nor resumed. With fresh, what
     // an earlier transfer left in it is dropped; so is what was kept with it that does not parse
-    // cleanly (a validator with a control byte). Where the folder keeps no extended attributes
-    // (or streams), what is kept goes into NAME.part.meta beside it. path names it in messages.
+    // cleanly (a validator with a control byte). Where the folder keeps nothing with files, what
+    // is kept goes into NAME.part.meta beside it. path names it in messages.
     Opened Open(platform::NativeHandle directory, const std::string& path, const std::string& name,
                 const std::string& origin, bool fresh);
-    bool IsOpen() const { return file_ != platform::kInvalidHandle; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
     // What the file holds, and what was kept with it.
     KeptPart Kept() const;
@@ -103,37 +89,14 @@ public:
 private:
     bool Fail(platform::SystemError error);
     Opened Failed(platform::SystemError error);
-#ifdef _WIN32
-    // Closes a handle that Open will not keep; the file goes too when this open made it.
-    void Abandon(platform::NativeHandle file, bool created);
-    // The kept stream's text; empty when there is none (or the volume keeps no streams).
-    std::string ReadKept(const char* stream, platform::SystemError* error = nullptr) const;
-    bool WriteKept(const char* stream, const std::string& text);
-    void RemoveKept(const char* stream);
-    // NAME.part.meta, where the volume keeps no streams.
-    std::wstring RecordPath() const;
-    bool WriteRecord();
-    void RemoveRecord();
-#else
-    // Closes a descriptor that Open will not keep; the file goes too when this open may well
-    // have made it: still empty, still under the partial name, and not locked by anyone.
-    void Abandon(int fd, const std::string& part);
     // Writes where the bytes came from, and the validator and total, where they are kept.
     bool WriteOrigin();
     bool WriteRecord();
     void RemoveRecord();
-    // Whether the partial name is still the held file's.
-    bool HeldUnder(const char* name) const;
-    // Renames within the directory, never over another file (by a hard link where the file
-    // system has no such rename); errno says why not.
-    int MoveWithoutReplacing(const char* from, const char* to);
-#endif
 
-    platform::FileCalls& calls_;
-    platform::NativeHandle directory_ = platform::kInvalidHandle;
+    platform::PartFile file_;
     std::string name_;  // the final name; the file is name_ + ".part"
     std::string path_;
-    platform::NativeHandle file_ = platform::kInvalidHandle;
     platform::SystemError error_ = 0;
     std::int64_t writebackStep_;
     std::int64_t unflushed_ = 0;  // bytes written since the writeback was last started
@@ -142,13 +105,6 @@ private:
     std::int64_t total_ = -1;
     bool besideFile_ = false;  // kept in NAME.part.meta, not with the file
     bool nameLost_ = false;
-#ifndef _WIN32
-    std::pair<dev_t, ino_t> held_{};  // the file held, as the folder names it
-#endif
-#ifdef _WIN32
-    std::wstring folder_;   // the folder's full path, ending in a separator
-    bool streams_ = false;  // whether its volume keeps alternate data streams
-#endif
 };
 
 }  // namespace zintra

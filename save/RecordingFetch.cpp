@@ -66,7 +66,7 @@ RecordingTarget TargetForMediaAddress(const Text& mediaAddress, const std::strin
     target.url = RequestAddress(mediaAddress);
     target.origin = target.url;
     target.folder = folder.empty() ? std::string(".") : folder;
-    target.fileName = RecordingFileName(mediaAddress);
+    target.fileName = RecordingFileName(mediaAddress, platform::kSystemFileNameRules);
     target.replace = replace;
     return target;
 }

@@ -1,16 +1,10 @@
 #include "save/SaveNames.h"
 
-#include <cstdint>
-#include <cwctype>
+#include <cstddef>
 
 #include "link/SafeFileName.h"
 #include "link/Utf8.h"
-
-#ifdef _WIN32
-// The system's national-language calls alone, for its table of upper case.
-#include <minwindef.h>
-#include <winnls.h>
-#endif
+#include "platform/FileNames.h"
 
 namespace zintra {
 
@@ -26,41 +20,13 @@ bool IsContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Letters in upper case, one UTF-16 unit for one, as the file system compares names: ordinal,
-// with no regard to language.
-Text Upper(Text text) {
-#ifdef _WIN32
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    if (!text.empty()) {
-        auto* units = reinterpret_cast<wchar_t*>(text.data());
-        const int size = static_cast<int>(text.size());
-        if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, units, size, units, size, nullptr,
-                          nullptr, 0) == size) {
-            return text;
-        }
-    }
-#endif
-    for (char16_t& unit : text) {
-        if (unit >= u'a' && unit <= u'z') {
-            unit = static_cast<char16_t>(unit - u'a' + u'A');
-        } else if (unit >= 0x80 && (unit < 0xD800 || unit > 0xDFFF)) {
-            const auto upper =
-                static_cast<std::uint32_t>(std::towupper(static_cast<std::wint_t>(unit)));
-            if (upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF)) {
-                unit = static_cast<char16_t>(upper);
-            }
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string NameKey(const std::string& name, NameCase nameCase) {
     if (nameCase == NameCase::kExact) {
         return name;
     }
-    return WideToUtf8(Upper(Utf8ToWide(name)));
+    return WideToUtf8(platform::UpperCaseAsFileSystem(Utf8ToWide(name)));
 }
 
 std::string NumberedName(const std::string& name, int number) {

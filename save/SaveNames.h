@@ -7,20 +7,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/FileNames.h"
+
 namespace zintra {
 
 // "voice7 (2).mp3" for number 2; the name itself for 1. Kept within the length of a file name by
 // shortening the part before the extension.
 std::string NumberedName(const std::string& name, int number);
 
-// How the folder's file system tells names apart: byte for byte, or with letters of either case
-// taken as one (Windows: "Voice.mp3" and "voice.mp3" are one file there).
-enum class NameCase { kExact, kFolded };
-#ifdef _WIN32
-inline constexpr NameCase kSystemNameCase = NameCase::kFolded;
-#else
-inline constexpr NameCase kSystemNameCase = NameCase::kExact;
-#endif
+// How the folder's file system tells names apart, and how this system's do.
+using platform::kSystemNameCase;
+using platform::NameCase;
 
 // What two names that are one file have in common: the name itself, or folded, its letters in
 // upper case as the system's own table has them (as NTFS compares names; elsewhere, what

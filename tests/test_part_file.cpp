@@ -35,6 +35,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using platform::kOriginAttribute;
+using platform::kTotalAttribute;
+using platform::kValidatorAttribute;
+
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {

@@ -21,6 +21,8 @@ namespace zintra::testing {
 namespace {
 
 using Names = std::vector<std::string>;
+using platform::kKeptStream;
+using platform::kOriginStream;
 
 // Whether the file holds exactly these bytes (a recording is too long to show when it does not).
 ::testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {

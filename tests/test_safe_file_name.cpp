@@ -100,7 +100,7 @@ TEST(SafeFileName, NoPathNoControlNoHiddenFile) {
         {"x.meta", "x.meta"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SafeFileName(c.bytes), c.name) << c.bytes;
+        EXPECT_EQ(SafeFileName(c.bytes, platform::kSystemFileNameRules), c.name) << c.bytes;
         // None of these meets a rule of Windows' own.
         EXPECT_EQ(SafeFileName(c.bytes, FileNameRules::kPosix), c.name) << c.bytes;
         EXPECT_EQ(SafeFileName(c.bytes, FileNameRules::kWindows), c.name) << c.bytes;
@@ -178,7 +178,7 @@ TEST(SafeFileName, LongNamesAreCutBetweenCharactersKeepingTheExtension) {
         {"a" + hangul, "a" + hangul.substr(0, 198)},
     };
     for (const Case& c : cases) {
-        const std::string name = SafeFileName(c.bytes);
+        const std::string name = SafeFileName(c.bytes, platform::kSystemFileNameRules);
         EXPECT_EQ(name, c.name) << c.bytes.size();
         EXPECT_LE(name.size(), kMaxFileNameBytes);
     }
@@ -202,7 +202,9 @@ TEST(RecordingFileName, FromTheMediaAddressOfALinkTagAddress) {
         {u"%2Fd%2F", "vrht"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RecordingFileName(DeriveMediaAddress(LinkTagPrefix() + c.piece)), c.name)
+        EXPECT_EQ(RecordingFileName(DeriveMediaAddress(LinkTagPrefix() + c.piece),
+                                    platform::kSystemFileNameRules),
+                  c.name)
             << c.name;
     }
 }
@@ -222,7 +224,12 @@ TEST(RecordingFileName, OnWindowsNoDeviceAndNoReservedCharacter) {
         const Text address = DeriveMediaAddress(LinkTagPrefix() + c.piece);
         EXPECT_EQ(RecordingFileName(address, FileNameRules::kPosix), c.posix) << c.posix;
         EXPECT_EQ(RecordingFileName(address, FileNameRules::kWindows), c.windows) << c.posix;
-        EXPECT_EQ(RecordingFileName(address), RecordingFileName(address, kSystemFileNameRules));
+        // The system's own rules: Windows' there, POSIX's elsewhere.
+#ifdef _WIN32
+        EXPECT_EQ(RecordingFileName(address, platform::kSystemFileNameRules), c.windows);
+#else
+        EXPECT_EQ(RecordingFileName(address, platform::kSystemFileNameRules), c.posix);
+#endif
     }
 }
 

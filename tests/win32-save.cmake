@@ -7,7 +7,7 @@ if(TARGET zintra_save_transfer)
         LIBS zintra_save_transfer zintra_platform_files gtest_main)
 else()
     zintra_test(test_part_file_win32
-        SOURCES test_part_file_win32.cpp ${PROJECT_SOURCE_DIR}/save/PartFileWin32.cpp
-            ${PROJECT_SOURCE_DIR}/save/PartRecordFileWin32.cpp
+        SOURCES test_part_file_win32.cpp ${PROJECT_SOURCE_DIR}/save/PartFile.cpp
+            ${PROJECT_SOURCE_DIR}/save/PartRecordFile.cpp
         LIBS zintra_save zintra_platform_files gtest_main)
 endif()

@@ -1,6 +1,6 @@
 // The POSIX system calls that replacing a file and keeping a recording's part file make, one
 // each, so that a test can make any of them fail. POSIX only: code that builds on Windows too
-// speaks through platform/AtomicFile.h.
+// speaks through platform/AtomicFile.h and platform/PartFile.h.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,6 +14,15 @@
 #include "platform/AtomicFile.h"
 
 namespace platform {
+
+// The extended attributes a part file keeps (platform/PartFile.h): where its bytes came from, in
+// the attribute other programs read too, and its digest beside it; what a resume needs.
+inline constexpr char kOriginAttribute[] = "user.xdg.origin.url";
+inline constexpr char kOriginDigestAttribute[] = "user.zintra.origin.sha256";
+inline constexpr char kValidatorAttribute[] = "user.zintra.validator";
+inline constexpr char kTotalAttribute[] = "user.zintra.total";
+// Addresses longer than this are kept as their digest alone (ext4 takes about 4 KB in all).
+inline constexpr std::size_t kMaxOriginAttribute = 2048;
 
 // Each behaves as the system call of the same name: -1 and errno on failure.
 class FileCalls {

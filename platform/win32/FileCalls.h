@@ -12,6 +12,12 @@
 
 namespace platform {
 
+// The streams a part file keeps (platform/PartFile.h): the origin where browsers put it too (the
+// HostUrl= line of the mark that a file came from the Internet), and the validator and total in
+// a stream of our own.
+inline constexpr char kOriginStream[] = "Zone.Identifier";
+inline constexpr char kKeptStream[] = "zintra";
+
 class FileCalls {
 public:
     virtual ~FileCalls() = default;

@@ -192,7 +192,8 @@ void CheckAddress(const Text& text) {
     EXPECT_PROPERTY((kind == zintra::AddressKind::LinkTag) == text.starts_with(prefix));
     CheckEncoding(text);
     CheckUtf8(text);
-    CheckFileName(zintra::SafeFileName(zintra::PercentDecode(zintra::WideToUtf8(text))));
+    CheckFileName(zintra::SafeFileName(zintra::PercentDecode(zintra::WideToUtf8(text)),
+                                       platform::kSystemFileNameRules));
     if (kind != zintra::AddressKind::LinkTag) {
         return;
     }
@@ -216,7 +217,7 @@ void CheckAddress(const Text& text) {
     CheckEncoding(media);
     CheckUtf8(link);
     CheckRequestAddress(zintra::RequestAddress(media));
-    CheckFileName(zintra::RecordingFileName(media));
+    CheckFileName(zintra::RecordingFileName(media, platform::kSystemFileNameRules));
 }
 
 }  // namespace
