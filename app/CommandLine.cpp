@@ -55,8 +55,7 @@ int UsageError(std::string_view program, const std::string& message) {
     return kExitUsage;
 }
 
-// Saving recordings, where the build has it: its options and their command.
-#if ZINTRA_HAVE_SAVE
+// Saving recordings: its options and their command.
 constexpr int kMaxRetries = 100;
 constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
 
@@ -167,16 +166,6 @@ std::optional<int> RunSave(const OptionParser& parser, const std::string& progra
     }
     return RunSaveCommand(program, parser.Positional(), options);
 }
-#else
-std::vector<OptionSpec> SaveOptionSpecs() {
-    return {};
-}
-
-// Without saving, --save and its options are unknown ones, which the parser has refused already.
-std::optional<int> RunSave(const OptionParser&, const std::string&) {
-    return std::nullopt;
-}
-#endif
 
 // The address box of a press without a window: the address from the command line, messages on
 // standard error, and nothing to empty afterwards.

@@ -21,16 +21,14 @@
 #include "app/AddressLines.h"
 #include "app/OptionParser.h"
 #include "app/OptionValues.h"
+#include "app/SaveProgress.h"
 #include "app/Terminal.h"
 #include "app/Utf8Text.h"
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
-#include "ui/Words.h"
-#if ZINTRA_HAVE_SAVE
-#include "app/SaveProgress.h"
-#endif
 #include "platform/ConsoleApp.h"
+#include "ui/Words.h"
 
 namespace zintra {
 namespace {
@@ -474,7 +472,6 @@ TEST(AddressLines, ReadsTheEncodingItsByteOrderMarkNames) {
     }
 }
 
-#if ZINTRA_HAVE_SAVE
 namespace {
 
 std::string Utf8Of(char32_t c) {
@@ -513,7 +510,6 @@ TEST(SaveProgress, ColumnsOfACharacterComeFromTheUnicodeData) {
     EXPECT_EQ(FitToWidth(rockets, 20), rockets.substr(0, 9 * 4) + "\u2026");
     EXPECT_EQ(DisplayWidth(FitToWidth(rockets + "  50%", 59)), 59);
 }
-#endif
 
 TEST(ConsoleApp, NamesTheProgramAfterItsExecutable) {
     struct Case {
