@@ -17,7 +17,6 @@
 #include "app/OptionValues.h"
 #include "app/SaveCommand.h"
 #include "app/Terminal.h"
-#include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
@@ -318,7 +317,7 @@ int Run(const std::vector<std::string>& arguments, const std::string& program) {
                                                       : "Only one ADDRESS is taken at a time");
     }
     // An empty argument is an address too: the empty one, which gets the empty-box message.
-    const Text address = TextFromUtf8(positional.front());
+    const Text address = Utf8ToWide(positional.front());
 
     if (parser.IsSet("print")) {
         return positional.front() == "-" ? PrintMediaAddresses(program)
