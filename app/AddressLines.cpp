@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "app/Utf8Text.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
 
@@ -127,7 +126,7 @@ std::optional<AddressLine> AddressLineReader::Next() {
         if (line.find_first_not_of(" \t") == std::string_view::npos || line.starts_with('#')) {
             continue;
         }
-        AddressLine address{number_, TextFromUtf8(line)};
+        AddressLine address{number_, Utf8ToWide(line)};
         if (line_.capacity() > kLongLine) {
             std::string().swap(line_);
         }

@@ -17,7 +17,6 @@
 #include "app/OptionValues.h"
 #include "app/SaveCommand.h"
 #include "app/Terminal.h"
-#include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
@@ -55,8 +54,7 @@ int UsageError(std::string_view program, const std::string& message) {
     return kExitUsage;
 }
 
-// Saving recordings, where the build has it: its options and their command.
-#if ZINTRA_HAVE_SAVE
+// Saving recordings: its options and their command.
 constexpr int kMaxRetries = 100;
 constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
 
@@ -167,16 +165,6 @@ std::optional<int> RunSave(const OptionParser& parser, const std::string& progra
     }
     return RunSaveCommand(program, parser.Positional(), options);
 }
-#else
-std::vector<OptionSpec> SaveOptionSpecs() {
-    return {};
-}
-
-// Without saving, --save and its options are unknown ones, which the parser has refused already.
-std::optional<int> RunSave(const OptionParser&, const std::string&) {
-    return std::nullopt;
-}
-#endif
 
 // The address box of a press without a window: the address from the command line, messages on
 // standard error, and nothing to empty afterwards.
@@ -329,7 +317,7 @@ int Run(const std::vector<std::string>& arguments, const std::string& program) {
                                                       : "Only one ADDRESS is taken at a time");
     }
     // An empty argument is an address too: the empty one, which gets the empty-box message.
-    const Text address = TextFromUtf8(positional.front());
+    const Text address = Utf8ToWide(positional.front());
 
     if (parser.IsSet("print")) {
         return positional.front() == "-" ? PrintMediaAddresses(program)

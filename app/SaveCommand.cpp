@@ -13,7 +13,6 @@
 #include "app/AddressLines.h"
 #include "app/SaveProgress.h"
 #include "app/Terminal.h"
-#include "app/Utf8Text.h"
 #include "link/AddressConversion.h"
 #include "link/EscapeText.h"
 #include "link/SafeFileName.h"
@@ -122,7 +121,7 @@ private:
         bool inputRead = false;
         for (const std::string& argument : arguments) {
             if (argument != "-") {
-                entries.push_back({TextFromUtf8(argument), 0});
+                entries.push_back({Utf8ToWide(argument), 0});
             } else if (!inputRead) {
                 inputRead = true;
                 for (AddressLine& line : ReadAddressLines(stdin)) {

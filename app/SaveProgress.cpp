@@ -53,11 +53,11 @@ std::string FormatTransferLine(const TransferLine& t) {
 
 int DisplayWidth(const std::string& text) {
     int width = 0;
+    // An ill-formed part shows as one U+FFFD, one column.
     for (std::size_t at = 0; at < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, at, c);
-        width += length != 0 && IsWide(c) ? 2 : 1;
-        at += std::max<std::size_t>(length, 1);
+        const Utf8Char c = DecodeUtf8(text, at);
+        width += IsWide(c.codePoint) ? 2 : 1;
+        at += c.length;
     }
     return width;
 }
@@ -70,16 +70,14 @@ std::string FitToWidth(const std::string& text, int columns) {
     int width = 0;
     const int room = columns - 1;  // for the "…"
     for (std::size_t at = 0; at < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(text, at, c);
-        const std::size_t step = std::max<std::size_t>(length, 1);
-        const int w = length != 0 && IsWide(c) ? 2 : 1;
+        const Utf8Char c = DecodeUtf8(text, at);
+        const int w = IsWide(c.codePoint) ? 2 : 1;
         if (width + w > room) {
             break;
         }
-        out.append(text, at, step);
+        out.append(text, at, c.length);
         width += w;
-        at += step;
+        at += c.length;
     }
     return out + "\u2026";
 }

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Utf8Text.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
@@ -68,17 +67,16 @@ std::string PrintedAddressLine(std::string_view bytes) {
             ++at;
             continue;
         }
-        // A byte that is not part of well-formed UTF-8 is encoded as well, as the NUL c stays.
-        char32_t c = 0;
-        const std::size_t length = std::max<std::size_t>(DecodeUtf8(bytes, at, c), 1);
-        if (IsEscaped(c)) {
-            for (std::size_t i = at; i < at + length; ++i) {
+        // The bytes that are not well-formed UTF-8 are encoded as well.
+        const Utf8Char c = DecodeUtf8(bytes, at);
+        if (!c.wellFormed || IsEscaped(c.codePoint)) {
+            for (std::size_t i = at; i < at + c.length; ++i) {
                 encode(static_cast<unsigned char>(bytes[i]));
             }
         } else {
-            line.append(bytes.substr(at, length));
+            line.append(bytes.substr(at, c.length));
         }
-        at += length;
+        at += c.length;
     }
     line += '\n';
     return line;

@@ -41,7 +41,6 @@ ExternalProject_Add(zintra_loopback
         -DZINTRA_WERROR:BOOL=${ZINTRA_WERROR}
         -DCMAKE_BUILD_TYPE:STRING=${CMAKE_BUILD_TYPE}
         -DCMAKE_CXX_COMPILER:FILEPATH=${CMAKE_CXX_COMPILER}
-        -DZINTRA_SAVE:BOOL=${ZINTRA_SAVE}
         ${zintra_loopback_cross}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zintra
     BUILD_ALWAYS ON

@@ -31,21 +31,19 @@ std::string EscapeText(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
-        char32_t c = 0;
-        const std::size_t length = DecodeUtf8(utf8, at, c);
-        if (length == 0) {
-            AppendHex(out, 'x', static_cast<unsigned char>(utf8[at]), 2);
-            ++at;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            AppendHex(out, 'x', c, 2);
-        } else if ((c >= 0x80 && c <= 0x9F) || TurnsTextAround(c)) {
-            AppendHex(out, 'u', c, 4);
+        const Utf8Char c = DecodeUtf8(utf8, at);
+        if (!c.wellFormed) {
+            for (std::size_t i = at; i < at + c.length; ++i) {
+                AppendHex(out, 'x', static_cast<unsigned char>(utf8[i]), 2);
+            }
+        } else if (c.codePoint < 0x20 || c.codePoint == 0x7F) {
+            AppendHex(out, 'x', c.codePoint, 2);
+        } else if ((c.codePoint >= 0x80 && c.codePoint <= 0x9F) || TurnsTextAround(c.codePoint)) {
+            AppendHex(out, 'u', c.codePoint, 4);
         } else {
-            out.append(utf8.substr(at, length));
+            out.append(utf8.substr(at, c.length));
         }
-        at += length;
+        at += c.length;
     }
     return out;
 }

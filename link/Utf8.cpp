@@ -4,6 +4,8 @@ namespace zintra {
 
 namespace {
 
+constexpr char32_t kReplacement = 0xFFFD;
+
 void Append(std::string& out, char32_t cp) {
     auto put = [&out](unsigned v) { out.push_back(static_cast<char>(v)); };
     if (cp < 0x80) {
@@ -42,7 +44,7 @@ std::string WideToUtf8(const Text& text) {
                    0x10000 + ((char32_t{u} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
             ++i;
         } else if (IsHigh(u) || IsLow(u)) {
-            Append(out, 0xFFFD);
+            Append(out, kReplacement);
         } else {
             Append(out, u);
         }
@@ -50,94 +52,52 @@ std::string WideToUtf8(const Text& text) {
     return out;
 }
 
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& codePoint) {
+Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at) {
     const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
+    const unsigned lead = byte(at);
     if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
+        return {lead, 1, true};
     }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t least = 0;  // below this the form is overlong
+    // How many bytes follow the lead, and the range of the first of them: the range rules out
+    // overlong forms, surrogates and code points past U+10FFFF at the byte where they show.
+    std::size_t more = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        value = lead & 0x1Fu;
-        least = 0x80;
+        more = 1;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        value = lead & 0x0Fu;
-        least = 0x800;
+        more = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        value = lead & 0x07u;
-        least = 0x10000;
+        more = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
     } else {
-        return 0;
+        return {kReplacement, 1, false};
     }
-    if (bytes.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0u) != 0x80) {
-            return 0;
+    char32_t codePoint = lead & (0x3Fu >> more);
+    std::size_t taken = 1;
+    for (; taken <= more; ++taken, low = 0x80, high = 0xBF) {
+        if (at + taken >= bytes.size() || byte(at + taken) < low || byte(at + taken) > high) {
+            return {kReplacement, taken, false};
         }
-        value = (value << 6) | (byte(at + i) & 0x3Fu);
+        codePoint = (codePoint << 6) | (byte(at + taken) & 0x3Fu);
     }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return 0;
-    }
-    codePoint = value;
-    return length;
+    return {codePoint, taken, true};
 }
 
 Text Utf8ToWide(std::string_view bytes) {
     Text out;
     out.reserve(bytes.size());
-    const auto byte = [&bytes](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const unsigned lead = byte(i);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        // How many bytes follow the lead, and the range of the first of them (which rules out
-        // overlong forms, surrogates and code points past U+10FFFF).
-        std::size_t more = 0;
-        unsigned low = 0x80;
-        unsigned high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        char32_t cp = lead & (0x3F >> more);
-        std::size_t taken = 1;
-        bool whole = more > 0;
-        for (std::size_t k = 0; k < more; ++k, low = 0x80, high = 0xBF) {
-            if (i + taken >= bytes.size() || byte(i + taken) < low || byte(i + taken) > high) {
-                whole = false;
-                break;
-            }
-            cp = (cp << 6) | (byte(i + taken) & 0x3F);
-            ++taken;
-        }
-        i += taken;
-        if (!whole) {
-            out += u'\uFFFD';
-        } else if (cp < 0x10000) {
-            out += static_cast<char16_t>(cp);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Utf8Char c = DecodeUtf8(bytes, at);
+        at += c.length;
+        if (c.codePoint < 0x10000) {
+            out += static_cast<char16_t>(c.codePoint);
         } else {
-            out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            out += static_cast<char16_t>(0xD800 + ((c.codePoint - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c.codePoint - 0x10000) & 0x3FF));
         }
     }
     return out;

@@ -1,8 +1,10 @@
-// UTF-16 to UTF-8 for the page file, and back for the names of files shown to the user. What has
-// no place in the other encoding (an unpaired surrogate, a byte that is not UTF-8) becomes U+FFFD
-// rather than being dropped or passed on as an invalid sequence.
+// The program's one UTF-8 codec: UTF-16 to UTF-8 for the page file and the terminal, and back for
+// what comes in as bytes (arguments, address lists, file names, the system's reasons). What has no
+// place in the other encoding (an unpaired surrogate, bytes that are not UTF-8) becomes U+FFFD
+// rather than being dropped or passed on as an invalid sequence, by one rule everywhere.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,13 +14,23 @@ namespace zintra {
 
 std::string WideToUtf8(const Text& text);
 
-// Each ill-formed part (the longest start of a sequence that could still have been valid, or a
-// lone byte) becomes one U+FFFD, as Unicode recommends.
-Text Utf8ToWide(std::string_view bytes);
+// One character read from UTF-8.
+struct Utf8Char {
+    char32_t codePoint = 0;  // U+FFFD for an ill-formed part
+    std::size_t length = 0;  // the bytes it takes, at least one
+    bool wellFormed = false;
+};
 
-// The code point whose UTF-8 starts at bytes[at], and how many bytes it takes; 0 when the byte
-// there starts no well-formed sequence (a stray continuation byte, an overlong form, a surrogate,
-// a sequence cut short, past U+10FFFF).
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t at, char32_t& codePoint);
+// The character whose UTF-8 starts at bytes[at] (at < bytes.size()). Where no well-formed
+// sequence starts there, the ill-formed part is the longest start of a sequence that could still
+// have been valid (E2 82 before a byte that does not continue it, F0 9F 98 at the end), or the
+// one byte when none could start there (a stray continuation byte, C0, C1, F5 to FF, and the
+// lead of an overlong form, a surrogate or a code point past U+10FFFF, whose next byte is out of
+// its range): it reads as one U+FFFD. So C0 80 is two, ED A0 80 three, F4 90 80 80 four; this is
+// Unicode's "maximal subpart" practice, the one web browsers decode by.
+Utf8Char DecodeUtf8(std::string_view bytes, std::size_t at);
+
+// The text of UTF-8 bytes, one U+FFFD for each ill-formed part, as DecodeUtf8 reads them.
+Text Utf8ToWide(std::string_view bytes);
 
 }  // namespace zintra

@@ -22,16 +22,13 @@
 #include "app/AddressLines.h"
 #include "app/OptionParser.h"
 #include "app/OptionValues.h"
+#include "app/SaveProgress.h"
 #include "app/Terminal.h"
-#include "app/Utf8Text.h"
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
-#include "ui/Words.h"
-#if ZINTRA_HAVE_SAVE
-#include "app/SaveProgress.h"
-#endif
 #include "platform/ConsoleApp.h"
+#include "ui/Words.h"
 
 namespace zintra {
 namespace {
@@ -326,17 +323,6 @@ TEST(OptionValues, CountsSecondsAndSizes) {
     }
 }
 
-TEST(Utf8Text, ReadsUtf8AndReplacesWhatIsNot) {
-    EXPECT_EQ(TextFromUtf8("a\xEA\xB0\x80"), Text(u"a\uAC00"));
-    EXPECT_EQ(TextFromUtf8("\xF0\x9F\x8E\xB5"), (Text{char16_t{0xD83C}, char16_t{0xDFB5}}));
-    EXPECT_EQ(TextFromUtf8("a\xFF"
-                           "b"),
-              Text(u"a\uFFFDb"));
-    EXPECT_EQ(TextFromUtf8("\xC0\xAF"), Text(u"\uFFFD\uFFFD"));
-    EXPECT_EQ(TextFromUtf8("\xE2\x80"), Text(u"\uFFFD\uFFFD"));
-    EXPECT_EQ(TextFromUtf8(std::string("\0", 1)), Text(1, u'\0'));
-}
-
 // Lines from a stream: numbered as they stand, blank lines and comments skipped, Windows line
 // ends taken, a last line without its line end kept.
 TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
@@ -375,7 +361,7 @@ TEST(AddressLines, GivesEachAddressLineWithItsNumber) {
     const std::vector<AddressLine> read = ReadAddressLines(longLines);
     ASSERT_EQ(read.size(), written.size());
     for (std::size_t i = 0; i < read.size(); ++i) {
-        EXPECT_EQ(read[i].text, TextFromUtf8(written[i])) << i;
+        EXPECT_EQ(read[i].text, Utf8ToWide(written[i])) << i;
         EXPECT_EQ(read[i].number, static_cast<int>(i) + 1);
     }
     std::fclose(longLines);
@@ -462,7 +448,15 @@ TEST(AddressLines, ReadsTheEncodingItsByteOrderMarkNames) {
              Utf16Bytes(u"\nb", true) + "c",
          {{1, u"a\uFFFD"}, {2, u"b\uFFFD"}}},
         {"MarkLaterIsPartOfTheLine", "x\n\xEF\xBB\xBFy", {{1, u"x"}, {2, u"\uFEFFy"}}},
-        {"MarkCutShortAtTheEnd", "\xEF\xBB", {{1, u"\uFFFD\uFFFD"}}},
+        // Without a mark, bytes that are not UTF-8 read as the link/ decoder reads them: one
+        // U+FFFD for each ill-formed part.
+        {"MarkCutShortAtTheEnd", "\xEF\xBB", {{1, u"\uFFFD"}}},
+        {"Utf8ThatIsNotWellFormed",
+         "cut\xE2\x82\nemoji\xF0\x9F\x98\nnul\xC0\x80\nsurrogate\xED\xA0\x80z",
+         {{1, u"cut\uFFFD"},
+          {2, u"emoji\uFFFD"},
+          {3, u"nul\uFFFD\uFFFD"},
+          {4, u"surrogate\uFFFD\uFFFD\uFFFDz"}}},
     };
     for (const Case& c : cases) {
         std::FILE* file = std::tmpfile();
@@ -475,7 +469,6 @@ TEST(AddressLines, ReadsTheEncodingItsByteOrderMarkNames) {
     }
 }
 
-#if ZINTRA_HAVE_SAVE
 namespace {
 
 std::string Utf8Of(char32_t c) {
@@ -514,7 +507,6 @@ TEST(SaveProgress, ColumnsOfACharacterComeFromTheUnicodeData) {
     EXPECT_EQ(FitToWidth(rockets, 20), rockets.substr(0, 9 * 4) + "\u2026");
     EXPECT_EQ(DisplayWidth(FitToWidth(rockets + "  50%", 59)), 59);
 }
-#endif
 
 TEST(ConsoleApp, NamesTheProgramAfterItsExecutable) {
     struct Case {

@@ -2,11 +2,7 @@
 # good and misbehaving answers (tests/test_save.cpp, run from the Linux build named by
 # ZINTRA_HOST_BUILD_DIR), with the Windows program in place of the Linux one. The Windows program
 # under test is a second build of this tree with the media host on loopback, as on Linux.
-if(NOT ZINTRA_SAVE OR NOT CMAKE_HOST_UNIX)
-    return()
-endif()
-get_property(zintra_platform_complete GLOBAL PROPERTY ZINTRA_PLATFORM_COMPLETE)
-if(NOT zintra_platform_complete)
+if(NOT CMAKE_HOST_UNIX)
     return()
 endif()
 include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)

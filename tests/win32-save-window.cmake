@@ -2,9 +2,6 @@
 # dialog, the progress window, the question before replacing and the closing message, against a
 # recording server of the test's own on 127.0.0.1. Its windows go to Wine's null display driver, in
 # the prefix of the other window tests (tests/win32-ui.cmake).
-if(NOT ZINTRA_SAVE)
-    return()
-endif()
 set(zintra_save_window_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/win32/with-recording-server
     ${CMAKE_CURRENT_SOURCE_DIR}/win32/empty-rules.json

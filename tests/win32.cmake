@@ -46,17 +46,9 @@ zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli gtest_main)
 zintra_test(test_win32_streams SOURCES test_win32_streams.cpp LIBS zintra_platform gtest_main)
 
 # The programs need only DLLs that Windows itself has, and are 64-bit GUI programs.
-set(zintra_windows_programs)
-foreach(program zintra image_buttons)
-    if(TARGET ${program})
-        list(APPEND zintra_windows_programs $<TARGET_FILE:${program}>)
-    endif()
-endforeach()
-if(zintra_windows_programs)
-    add_test(NAME windows_imports COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-imports
-        ${CMAKE_OBJDUMP} ${zintra_windows_programs})
-    set_tests_properties(windows_imports PROPERTIES TIMEOUT 60 LABELS windows)
-endif()
+add_test(NAME windows_imports COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/win32/check-imports
+    ${CMAKE_OBJDUMP} $<TARGET_FILE:zintra> $<TARGET_FILE:image_buttons>)
+set_tests_properties(windows_imports PROPERTIES TIMEOUT 60 LABELS windows)
 
 # The Windows backend's own tests, each side's in a file of its own: win32-files.cmake (a
 # read-only page, a folder in the way, a page held open, ...), win32-draw.cmake, ...
@@ -66,12 +58,10 @@ foreach(list IN LISTS zintra_win32_test_lists)
 endforeach()
 
 # The programs themselves under Wine, on a display of their own.
-include(${CMAKE_CURRENT_SOURCE_DIR}/windows.cmake OPTIONAL)
+include(${CMAKE_CURRENT_SOURCE_DIR}/windows.cmake)
 
 # The language zintra.exe speaks follows Windows' display language.
-if(TARGET zintra)
-    add_test(NAME windows_language
-        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/language.sh
-            ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-run ${ZINTRA_WINE_PREFIX} $<TARGET_FILE:zintra>)
-    set_tests_properties(windows_language PROPERTIES LABELS windows TIMEOUT 300)
-endif()
+add_test(NAME windows_language
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/language.sh
+        ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-run ${ZINTRA_WINE_PREFIX} $<TARGET_FILE:zintra>)
+set_tests_properties(windows_language PROPERTIES LABELS windows TIMEOUT 300)

@@ -39,19 +39,15 @@ target_link_options(drag_source PRIVATE -municode)
 target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
 target_include_directories(drag_source PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
-if(TARGET zintra)
-    zintra_windows_test(drop ${CMAKE_CURRENT_SOURCE_DIR}/windows/drop.sh $<TARGET_FILE:zintra>
-        $<TARGET_FILE:drag_source>)
-    foreach(name start pixels download about)
-        zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/windows/${name}.sh
-            $<TARGET_FILE:zintra>)
-    endforeach()
-    foreach(name escape caption)
-        zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh
-            $<TARGET_FILE:zintra>)
-    endforeach()
-endif()
-if(TARGET image_buttons)
-    zintra_windows_test(image_buttons ${CMAKE_CURRENT_SOURCE_DIR}/desktop/image_buttons.sh
-        $<TARGET_FILE:image_buttons> ${PROJECT_SOURCE_DIR}/examples/image_buttons/res)
-endif()
+zintra_windows_test(drop ${CMAKE_CURRENT_SOURCE_DIR}/windows/drop.sh $<TARGET_FILE:zintra>
+    $<TARGET_FILE:drag_source>)
+foreach(name start pixels download about)
+    zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/windows/${name}.sh
+        $<TARGET_FILE:zintra>)
+endforeach()
+foreach(name escape caption)
+    zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh
+        $<TARGET_FILE:zintra>)
+endforeach()
+zintra_windows_test(image_buttons ${CMAKE_CURRENT_SOURCE_DIR}/desktop/image_buttons.sh
+    $<TARGET_FILE:image_buttons> ${PROJECT_SOURCE_DIR}/examples/image_buttons/res)

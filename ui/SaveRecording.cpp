@@ -23,45 +23,9 @@ using platform::CString;
 
 constexpr std::chrono::milliseconds kProgressEvery{100};
 
-// File names and reasons come as UTF-8 bytes; a byte that is not UTF-8 shows as U+FFFD.
+// File names and reasons come as UTF-8 bytes; what is not UTF-8 shows as U+FFFD.
 CString FromUtf8(const std::string& bytes) {
-    CString text;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int extra = lead < 0x80           ? 0
-                          : (lead >> 5) == 0x6  ? 1
-                          : (lead >> 4) == 0xE  ? 2
-                          : (lead >> 3) == 0x1E ? 3
-                                                : -1;
-        char32_t code = extra == 0   ? lead
-                        : extra == 1 ? lead & 0x1F
-                        : extra == 2 ? lead & 0x0F
-                                     : lead & 0x07;
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < bytes.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= kLeast[extra < 0 ? 0 : extra] && code <= 0x10FFFF &&
-                (code < 0xD800 || code > 0xDFFF);
-        if (!valid) {
-            text.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            text.push_back(static_cast<char16_t>(code));
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return text;
+    return Utf8ToWide(bytes);
 }
 
 CString Bytes(std::int64_t n) {

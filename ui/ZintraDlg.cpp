@@ -76,10 +76,8 @@ BOOL CzintraDlg::OnInitDialog() {
             sysMenu->AppendMenu(platform::MF_SEPARATOR);
             sysMenu->AppendMenu(platform::MF_STRING, IDM_ABOUTBOX, about);
         }
-#if ZINTRA_HAVE_SAVE
         sysMenu->AppendMenu(platform::MF_STRING, IDM_SAVERECORDING,
                             SayText(Word::kSaveRecordingMenu));
-#endif
     }
     SetIcon(m_hIcon, platform::TRUE);
     SetIcon(m_hIcon, platform::FALSE);
@@ -108,9 +106,7 @@ void CzintraDlg::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 void CzintraDlg::OnSaveRecording() {
-#if ZINTRA_HAVE_SAVE
     m_saver.SaveRecording(m_edAddress.GetWindowText());
-#endif
 }
 
 void CzintraDlg::OnDropText(const platform::CString& text) {

@@ -1,6 +1,5 @@
 // The program's one window: a borderless dark dialog with the address box and the Download
-// button, painted by itself, moved and minimized or closed through its top band. Builds without
-// saving recordings (ZINTRA_HAVE_SAVE 0) leave its menu entry out.
+// button, painted by itself, moved and minimized or closed through its top band.
 #pragma once
 
 #include <array>
@@ -9,9 +8,7 @@
 #include "link/DownloadCommand.h"
 #include "platform/Dialog.h"
 #include "platform/Image.h"
-#if ZINTRA_HAVE_SAVE
 #include "ui/SaveRecording.h"
-#endif
 
 namespace zintra {
 
@@ -33,12 +30,8 @@ public:
     platform::CEdit* AddressBox() { return &m_edAddress; }
     platform::COwnerDrawButton* DownloadButton() { return &m_btnDownload; }
     platform::HICON AppIcon() const { return m_hIcon; }
-#if ZINTRA_HAVE_SAVE
     // Tests point the menu's save at a server of their own.
-    CRecordingSaver& RecordingSaver() {
-        return m_saver;
-    }
-#endif
+    CRecordingSaver& RecordingSaver() { return m_saver; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(platform::WPARAM wParam, LPARAM lParam) override;
@@ -87,9 +80,7 @@ private:
     LinkPageWriter* m_writer = nullptr;
     LinkPageOpener* m_opener = nullptr;
 
-#if ZINTRA_HAVE_SAVE
     CRecordingSaver m_saver{this};
-#endif
 };
 
 }  // namespace zintra
