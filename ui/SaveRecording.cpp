@@ -13,6 +13,7 @@
 #include "platform/ProgressDlg.h"
 #include "platform/SettingsStore.h"
 #include "save/FormatBytes.h"
+#include "ui/SaveWords.h"
 #include "ui/Words.h"
 
 namespace zintra {
@@ -146,7 +147,9 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     platform::CProgressDlg progress(owner_);
     CString note;
     FetchEvents events;
-    events.retrying = [&note](const std::string& reason) { note = FromUtf8(EscapeText(reason)); };
+    events.retrying = [&note](const SaveProblem& problem) {
+        note = FromUtf8(EscapeText(SaveProblemText(problem)));
+    };
     events.progress = [&note] { note.clear(); };
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
@@ -180,7 +183,8 @@ void CRecordingSaver::SaveRecording(const Text& address) {
             break;
         default:
             platform::AfxMessageBox(u"녹음 파일을 저장하지 못했습니다.\n파일: " + path +
-                                    u"\n이유: " + FromUtf8(EscapeText(fetch.Reason())));
+                                    u"\n이유: " +
+                                    FromUtf8(EscapeText(SaveProblemText(fetch.Problem()))));
             break;
     }
 }
