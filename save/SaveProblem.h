@@ -25,7 +25,8 @@ enum class SaveProblemKind {
     kVersionUnknown,        // nothing proves the piece is of the version held
     kLengthsDisagree,       // expected: the length announced first; actual: the one after
     kPieceLengthDisagrees,  // expected: the piece's Content-Length; actual: its Content-Range's
-    kLongerThanAnnounced,   // expected: the whole length announced (-1 when none was)
+    kLongerThanAnnounced,   // expected: the whole length announced (-1 when only the answer's
+                            // own length was, and went past)
     kShorterThanAnnounced,  // expected: the length announced; actual: what came of it
     kTooBig,                // actual: the length announced; limit: the largest allowed
     kGrewTooBig,            // limit: the largest allowed, which what came went past
@@ -44,7 +45,8 @@ enum class SaveProblemKind {
     // The disk: path is the partial file's; error the system's code (0: none).
     kCreateFailed,
     kInspectFailed,
-    kWriteFailed,  // held: what the partial file holds, kept for a later resume (0: none)
+    kWriteFailed,  // held: what the partial file holds, kept for a later resume when the disk
+                   // is full (0: none)
     kEmptyingFailed,
     kKeepFailed,  // what a later resume needs could not be written beside the bytes
     kRenameFailed,
@@ -57,6 +59,7 @@ enum class SaveProblemKind {
     kPartNameLost,   // another file took the partial file's name during the transfer
     kNameTaken,      // a file of the final name came during the transfer
     kSizeMismatch,   // actual: the partial file's size; expected: the bytes received
+    // New kinds go above: the words' tests walk the kinds up to the last.
 };
 
 struct SaveProblem {
