@@ -24,6 +24,7 @@
 #include "save/RecordingFetch.h"
 #include "save/SaveNames.h"
 #include "save/SaveQueue.h"
+#include "ui/SaveWords.h"
 #include "ui/Words.h"
 
 namespace zintra {
@@ -157,8 +158,8 @@ private:
             active_.push_back(job);
             FetchEvents events;
             events.finished = [this, job] { OnFinished(*job); };
-            events.retrying = [this, job](const std::string& reason) {
-                job->note = "다시 시도 " + std::to_string(job->fetch->Retries()) + ": " + reason;
+            events.retrying = [this, job](const SaveProblem& problem) {
+                job->note = RetryNote(job->fetch->Retries(), problem);
             };
             events.progress = [job] { job->note.clear(); };
             job->fetch = std::make_unique<RecordingFetch>(job->target, limits_, std::move(events));
@@ -185,7 +186,7 @@ private:
                 break;
             default:
                 ++failed_;
-                Report(job.entry, "저장하지 못했습니다: " + fetch.Reason());
+                Report(job.entry, "저장하지 못했습니다: " + SaveProblemText(fetch.Problem()));
                 break;
         }
         // The transfer is done with; it goes once its own call has returned, at the next turn of

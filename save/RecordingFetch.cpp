@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "link/SafeFileName.h"
-#include "save/FormatBytes.h"
 #include "save/SaveNames.h"
 
 namespace zintra {
@@ -66,7 +65,9 @@ RecordingTarget TargetForMediaAddress(const Text& mediaAddress, const std::strin
     target.url = RequestAddress(mediaAddress);
     target.origin = target.url;
     target.folder = folder.empty() ? std::string(".") : folder;
-    target.fileName = RecordingFileName(mediaAddress, platform::kSystemFileNameRules);
+    // Named from the request address: the media address is turned into UTF-8 once.
+    target.fileName =
+        SafeFileName(PercentDecode(LastPathSegment(target.url)), platform::kSystemFileNameRules);
     target.replace = replace;
     return target;
 }
@@ -106,12 +107,13 @@ void RecordingFetch::Start() {
     std::string error;
     client_ = platform::MakeHttpClient(error);
     if (client_ == nullptr) {
-        FinishSoon(FetchState::kFailed, "녹음 파일을 받는 모듈을 불러오지 못했습니다: " + error);
+        FinishSoon(FetchState::kFailed, {.kind = SaveProblemKind::kNoHttpClient, .detail = error});
         return;
     }
     folder_ = std::make_unique<platform::DirectoryHandle>(target_.folder.c_str());
     if (!folder_->valid()) {
-        FinishSoon(FetchState::kFailed, DiskReason("파일을 만들지 못했습니다", folder_->error()));
+        FinishSoon(FetchState::kFailed,
+                   DiskProblem(SaveProblemKind::kCreateFailed, folder_->error()));
         return;
     }
     if (!OpenPart()) {
@@ -130,12 +132,11 @@ bool RecordingFetch::OpenPart() {
         switch (use.kind) {
             case NameInUse::kError:
                 FinishSoon(FetchState::kFailed,
-                           DiskReason("파일을 살펴보지 못했습니다", use.error));
+                           DiskProblem(SaveProblemKind::kInspectFailed, use.error));
                 return false;
             case NameInUse::kOther:
                 FinishSoon(FetchState::kFailed,
-                           "같은 이름으로 일반 파일이 아닌 것이 있어 저장하지 않았습니다: " +
-                               target_.FinalPath());
+                           {.kind = SaveProblemKind::kNotAFileThere, .path = target_.FinalPath()});
                 return false;
             case NameInUse::kFile:
                 // Only a file known to be this recording is saved already. One from another
@@ -170,30 +171,28 @@ bool RecordingFetch::OpenPart() {
                     taken = true;
                     break;
                 case PartFile::Opened::kBusy:
-                    FinishSoon(
-                        FetchState::kFailed,
-                        "다른 저장이 이미 이 파일을 받고 있어 건너뜁니다: " + target_.PartPath());
+                    FinishSoon(FetchState::kFailed,
+                               {.kind = SaveProblemKind::kPartBusy, .path = target_.PartPath()});
                     return false;
                 case PartFile::Opened::kNotOurs:
                     FinishSoon(FetchState::kFailed,
-                               "다른 사용자의 파일이거나 다른 이름으로도 연결된 파일이어서 이어 "
-                               "받지 않았습니다: " +
-                                   target_.PartPath());
+                               {.kind = SaveProblemKind::kPartNotOurs, .path = target_.PartPath()});
                     return false;
                 case PartFile::Opened::kNotAFile:
-                    FinishSoon(FetchState::kFailed,
-                               "일반 파일이 아니어서 쓰지 않았습니다: " + target_.PartPath());
+                    FinishSoon(FetchState::kFailed, {.kind = SaveProblemKind::kPartNotAFile,
+                                                     .path = target_.PartPath()});
                     return false;
                 case PartFile::Opened::kFailed:
                     FinishSoon(FetchState::kFailed,
-                               DiskReason("파일을 만들지 못했습니다", part_.Error()));
+                               DiskProblem(SaveProblemKind::kCreateFailed, part_.Error()));
                     return false;
             }
         }
         target_.fileName =
             target_.anotherName ? target_.anotherName() : NumberedName(ownName, number);
     }
-    FinishSoon(FetchState::kFailed, "저장할 이름을 찾지 못했습니다: " + target_.FinalPath());
+    FinishSoon(FetchState::kFailed,
+               {.kind = SaveProblemKind::kNoFreeName, .path = target_.FinalPath()});
     return false;
 }
 
@@ -218,14 +217,14 @@ bool RecordingFetch::OnBody(const char* data, std::size_t size) {
     if (step.kind == StepKind::kWrite) {
         if (!part_.Write(data, size)) {
             exchange_.reset();
-            std::string reason = DiskReason("파일에 쓰지 못했습니다", part_.Error());
+            SaveProblem problem = DiskProblem(SaveProblemKind::kWriteFailed, part_.Error());
             // What came is kept for a later run, so the user is told how much of the disk it
             // holds: it is theirs to free, or to finish once there is room.
             if (const std::int64_t held = part_.Size();
                 platform::IsDiskFull(part_.Error()) && held > 0) {
-                reason += "; 받아 둔 " + FormatBytes(held) + "는 다음에 이어 받도록 남겨 둡니다";
+                problem.held = held;
             }
-            Fail(reason);
+            Fail(std::move(problem));
             return false;
         }
         if (events_.progress) {
@@ -255,7 +254,7 @@ void RecordingFetch::Take(const TransferStep& step) {
         case StepKind::kWrite:
             if (step.truncate && !part_.Truncate()) {
                 exchange_.reset();
-                Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
+                Fail(DiskProblem(SaveProblemKind::kEmptyingFailed, part_.Error()));
                 return;
             }
             if (policy_->TakeKeptChange() && !part_.Keep(policy_->Validator(), policy_->Total())) {
@@ -279,7 +278,7 @@ void RecordingFetch::Take(const TransferStep& step) {
     switch (step.kind) {
         case StepKind::kRetry:
             if (step.truncate && !part_.Truncate()) {
-                Fail(DiskReason("파일을 비우지 못했습니다", part_.Error()));
+                Fail(DiskProblem(SaveProblemKind::kEmptyingFailed, part_.Error()));
                 return;
             }
             if (policy_->TakeKeptChange() && !part_.Keep(policy_->Validator(), policy_->Total())) {
@@ -287,7 +286,7 @@ void RecordingFetch::Take(const TransferStep& step) {
                 return;
             }
             if (events_.retrying) {
-                events_.retrying(step.reason);
+                events_.retrying(step.problem);
             }
             pause_.Start(step.pause);
             return;
@@ -299,7 +298,7 @@ void RecordingFetch::Take(const TransferStep& step) {
             if (step.removePart) {
                 part_.Remove();
             }
-            Fail(step.reason);
+            Fail(step.problem);
             return;
         case StepKind::kComplete:
             Complete();
@@ -314,16 +313,17 @@ void RecordingFetch::Complete() {
     if (!part_.MoveTo(size, target_.replace)) {
         if (part_.NameLost()) {
             // Someone else's file under the partial name never gets the final one.
-            Fail("받는 동안 다른 파일이 그 이름을 차지해 저장하지 않았습니다: " +
-                 target_.PartPath());
+            Fail({.kind = SaveProblemKind::kPartNameLost, .path = target_.PartPath()});
         } else if (platform::IsNameTaken(part_.Error())) {
             // Another program saved the same name while this one was fetching.
-            Fail("받는 동안 같은 이름의 파일이 생겼습니다: " + target_.FinalPath());
+            Fail({.kind = SaveProblemKind::kNameTaken, .path = target_.FinalPath()});
         } else if (part_.Size() != size) {
-            Fail("파일의 크기(" + std::to_string(part_.Size()) + "바이트)가 받은 길이(" +
-                 std::to_string(size) + "바이트)와 다릅니다: " + target_.PartPath());
+            Fail({.kind = SaveProblemKind::kSizeMismatch,
+                  .path = target_.PartPath(),
+                  .expected = size,
+                  .actual = part_.Size()});
         } else {
-            Fail(DiskReason("파일 이름을 바꾸지 못했습니다", part_.Error()));
+            Fail(DiskProblem(SaveProblemKind::kRenameFailed, part_.Error()));
         }
         return;
     }
@@ -335,7 +335,7 @@ void RecordingFetch::FailUnkept() {
     // Bytes whose validator and length could not be kept with them are no start for a later run.
     const platform::SystemError error = part_.Error();
     part_.Remove();
-    Fail(DiskReason("이어 받는 데 필요한 정보를 적지 못했습니다", error));
+    Fail(DiskProblem(SaveProblemKind::kKeepFailed, error));
 }
 
 void RecordingFetch::Cancel(bool discardPart) {
@@ -351,16 +351,16 @@ void RecordingFetch::Cancel(bool discardPart) {
     Finish(FetchState::kCancelled);
 }
 
-void RecordingFetch::Fail(const std::string& reason) {
+void RecordingFetch::Fail(SaveProblem problem) {
     part_.Close();
-    reason_ = reason;
+    problem_ = std::move(problem);
     Finish(FetchState::kFailed);
 }
 
-void RecordingFetch::FinishSoon(FetchState state, const std::string& reason) {
+void RecordingFetch::FinishSoon(FetchState state, SaveProblem problem) {
     // Reported once the caller is back in its event loop, as every other end is.
     soonState_ = state;
-    reason_ = reason;
+    problem_ = std::move(problem);
     soon_.Start(std::chrono::milliseconds(0));
 }
 
@@ -384,15 +384,8 @@ void RecordingFetch::Finish(FetchState state) {
     }
 }
 
-std::string RecordingFetch::DiskReason(const std::string& what, platform::SystemError error) const {
-    std::string text = what + ": " + target_.PartPath();
-    if (platform::IsDiskFull(error)) {
-        return "디스크가 가득 찼습니다. " + text + " (" + platform::SystemErrorText(error) + ")";
-    }
-    if (error != 0) {
-        text += " (" + platform::SystemErrorText(error) + ")";
-    }
-    return text;
+SaveProblem RecordingFetch::DiskProblem(SaveProblemKind kind, platform::SystemError error) const {
+    return {.kind = kind, .path = target_.PartPath(), .error = error};
 }
 
 }  // namespace zintra

@@ -15,6 +15,7 @@
 #include "platform/EventLoop.h"
 #include "platform/HttpClient.h"
 #include "save/PartFile.h"
+#include "save/SaveProblem.h"
 #include "save/TransferPolicy.h"
 
 namespace zintra {
@@ -47,8 +48,8 @@ enum class FetchState { kIdle, kRunning, kSaved, kAlreadySaved, kFailed, kCancel
 // Called by a transfer as it goes, from the event loop that runs it.
 struct FetchEvents {
     std::function<void()> progress = nullptr;
-    // Another attempt follows after the pause; the reason says what went wrong with the last one.
-    std::function<void(const std::string& reason)> retrying = nullptr;
+    // Another attempt follows after the pause; the problem is what went wrong with the last one.
+    std::function<void(const SaveProblem& problem)> retrying = nullptr;
     std::function<void()> finished = nullptr;
 };
 
@@ -70,8 +71,8 @@ public:
     const RecordingTarget& Target() const { return target_; }
     FetchState GetState() const { return state_; }
     bool IsDone() const { return state_ != FetchState::kIdle && state_ != FetchState::kRunning; }
-    // Why it failed, for the user.
-    const std::string& Reason() const { return reason_; }
+    // Why it failed.
+    const SaveProblem& Problem() const { return problem_; }
     // Bytes of the recording on disk so far, and its whole length (-1 while unknown).
     std::int64_t Received() const;
     std::int64_t Total() const;
@@ -87,11 +88,11 @@ private:
     void OnStalled();
     void Take(const TransferStep& step);
     void Complete();
-    void Fail(const std::string& reason);
+    void Fail(SaveProblem problem);
     void FailUnkept();
-    void FinishSoon(FetchState state, const std::string& reason = {});
+    void FinishSoon(FetchState state, SaveProblem problem = {});
     void Finish(FetchState state);
-    std::string DiskReason(const std::string& what, platform::SystemError error) const;
+    SaveProblem DiskProblem(SaveProblemKind kind, platform::SystemError error) const;
 
     RecordingTarget target_;
     TransferLimits limits_;
@@ -110,7 +111,7 @@ private:
     platform::Timer cleanup_;
     FetchState state_ = FetchState::kIdle;
     FetchState soonState_ = FetchState::kIdle;
-    std::string reason_;
+    SaveProblem problem_;
     bool diskFailed_ = false;
 };
 

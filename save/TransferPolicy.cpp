@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "save/FormatBytes.h"
 #include "save/PartRecord.h"
 #include "save/Url.h"
 
@@ -98,10 +97,6 @@ std::int64_t UnsatisfiedLength(std::string_view text) {
     return Count(Trim(text));
 }
 
-std::string Bytes(std::int64_t n) {
-    return std::to_string(n) + "바이트";
-}
-
 bool IsStrongETag(std::string_view validator) {
     return !validator.empty() && validator.front() == '"';
 }
@@ -178,15 +173,11 @@ private:
     std::int64_t total_ = 0;
 };
 
-}  // namespace
-
-std::string StatusReason(int status, const std::string& phrase) {
-    std::string text = "서버가 HTTP " + std::to_string(status);
-    if (!phrase.empty()) {
-        text += " " + phrase;
-    }
-    return text + "(으)로 답했습니다";
+SaveProblem StatusProblem(const TransferAnswer& answer) {
+    return {.kind = SaveProblemKind::kHttpStatus, .status = answer.status, .phrase = answer.reason};
 }
+
+}  // namespace
 
 TransferPolicy::TransferPolicy(std::string url, TransferLimits limits, KeptPart kept)
     : url_(std::move(url)),
@@ -257,7 +248,7 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
     if (const auto type = Header(answer.headers, "Content-Type")) {
         const std::string_view mime = Trim(type->substr(0, type->find(';')));
         if (SameName(mime, "text/html")) {
-            return Fail("서버가 녹음 파일 대신 " + std::string(mime) + " 문서를 보냈습니다");
+            return Fail({.kind = SaveProblemKind::kNotARecording, .detail = std::string(mime)});
         }
     }
     TransferStep step;
@@ -282,14 +273,14 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
             total_ = -1;
         }
         if (answerLength_ == 0) {
-            return Fail("서버가 빈 파일을 보냈습니다", true);
+            return Fail({.kind = SaveProblemKind::kEmptyFile}, true);
         }
         keptChanged_ = keptChanged_ || !same || total_ >= 0;
         validator_ = validator;
     } else {
         const auto range = ParseContentRange(Header(answer.headers, "Content-Range").value_or(""));
         if (!range || range->first != askedFrom_) {
-            return Retry("서버가 요청과 다른 부분을 보냈습니다", true);
+            return Retry({.kind = SaveProblemKind::kOtherPiece}, true);
         }
         // Two versions are never joined: a piece that is not proven to be of the version held
         // starts the recording again from its first byte (a server may ignore If-Range).
@@ -297,18 +288,20 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
             case Version::kSame:
                 break;
             case Version::kChanged:
-                return Retry("서버의 녹음 파일이 그 사이에 바뀌었습니다", true);
+                return Retry({.kind = SaveProblemKind::kRecordingChanged}, true);
             case Version::kUnknown:
-                return Retry("서버의 녹음 파일이 그 사이에 바뀌지 않았는지 알 수 없습니다", true);
+                return Retry({.kind = SaveProblemKind::kVersionUnknown}, true);
         }
         if (total_ >= 0 && range->total >= 0 && range->total != total_) {
-            return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(total_) + ", 그 뒤 " +
-                             Bytes(range->total) + ")",
+            return Retry({.kind = SaveProblemKind::kLengthsDisagree,
+                          .expected = total_,
+                          .actual = range->total},
                          true);
         }
         if (answerLength_ >= 0 && answerLength_ != range->last - range->first + 1) {
-            return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(answerLength_) +
-                             ", 그 부분은 " + Bytes(range->last - range->first + 1) + ")",
+            return Retry({.kind = SaveProblemKind::kPieceLengthDisagrees,
+                          .expected = answerLength_,
+                          .actual = range->last - range->first + 1},
                          true);
         }
         if (range->total >= 0 && total_ < 0) {
@@ -321,20 +314,17 @@ TransferStep TransferPolicy::OnDataAnswer(const TransferAnswer& answer, std::int
         total_ >= 0 ? total_ - received_ : (answerLength_ >= 0 ? answerLength_ : -1);
     const std::int64_t whole = total_ >= 0 ? total_ : (coming >= 0 ? received_ + coming : -1);
     if (whole > limits_.maxSize) {
-        return Fail("녹음 파일이 너무 큽니다(" + FormatBytes(whole) + ", 최대 " +
-                        FormatBytes(limits_.maxSize) + ")",
+        return Fail({.kind = SaveProblemKind::kTooBig, .actual = whole, .limit = limits_.maxSize},
                     true);
     }
     // What the other transfers under way were promised is theirs, though not on the disk yet.
     const std::int64_t others = Promised::Process().Total();
     if (coming >= 0 && freeSpace >= 0 && coming > freeSpace + freed - others) {
-        std::string reason =
-            "디스크가 가득 찼습니다: 남은 " + FormatBytes(coming) + "를 받을 자리가 " +
-            FormatBytes(std::max<std::int64_t>(freeSpace + freed - others, 0)) + "밖에 없습니다";
-        if (others > 0) {
-            reason += "(함께 받고 있는 파일들이 " + FormatBytes(others) + "를 더 받습니다)";
-        }
-        return Fail(reason, emptyFirst_);
+        return Fail({.kind = SaveProblemKind::kNoRoom,
+                     .actual = coming,
+                     .room = std::max<std::int64_t>(freeSpace + freed - others, 0),
+                     .others = std::max<std::int64_t>(others, 0)},
+                    emptyFirst_);
     }
     if (coming >= 0) {
         Promise(coming);
@@ -354,10 +344,9 @@ TransferStep TransferPolicy::OtherAnswer(const TransferAnswer& answer) {
         const std::string next = ResolveUrl(current_, std::string(*location));
         const std::string scheme = UrlScheme(next);
         if (scheme != "http" && scheme != "https") {
-            pending_ = Fail("http나 https가 아닌 주소로 넘기려 해서 따르지 않았습니다: " + next);
+            pending_ = Fail({.kind = SaveProblemKind::kRedirectScheme, .detail = next});
         } else if (++redirects_ > kMaxRedirects) {
-            pending_ =
-                Fail("다른 주소로 넘기기가 " + std::to_string(kMaxRedirects) + "번을 넘었습니다");
+            pending_ = Fail({.kind = SaveProblemKind::kTooManyRedirects, .limit = kMaxRedirects});
         } else {
             pending_ = {};
             pending_.kind = StepKind::kRedirect;
@@ -377,15 +366,16 @@ TransferStep TransferPolicy::OtherAnswer(const TransferAnswer& answer) {
             pending_.kind = StepKind::kComplete;
         } else {
             pending_ = Retry(length >= 0 && total_ >= 0
-                                 ? "서버가 알린 길이가 서로 다릅니다(" + Bytes(total_) +
-                                       ", 그 뒤 " + Bytes(length) + ")"
-                                 : StatusReason(status, answer.reason),
+                                 ? SaveProblem{.kind = SaveProblemKind::kLengthsDisagree,
+                                               .expected = total_,
+                                               .actual = length}
+                                 : StatusProblem(answer),
                              true);
         }
     } else if (status >= 500 || status == 408 || status == 429) {
-        pending_ = Retry(StatusReason(status, answer.reason), false);
+        pending_ = Retry(StatusProblem(answer), false);
     } else {
-        pending_ = Fail(StatusReason(status, answer.reason));
+        pending_ = Fail(StatusProblem(answer));
     }
     // Decided, but the body is read (a little) first, so that the connection can serve again.
     phase_ = Phase::kDiscarding;
@@ -405,13 +395,12 @@ TransferStep TransferPolicy::OnBody(std::int64_t size) {
     answerBytes_ += size;
     received_ += size;
     if (received_ > limits_.maxSize) {
-        return Fail("녹음 파일이 너무 큽니다(" + FormatBytes(limits_.maxSize) + "를 넘었습니다)",
-                    true);
+        return Fail({.kind = SaveProblemKind::kGrewTooBig, .limit = limits_.maxSize}, true);
     }
     if ((total_ >= 0 && received_ > total_) ||
         (answerLength_ >= 0 && answerBytes_ > answerLength_)) {
         received_ -= size;  // not written
-        return Retry("받은 길이가 서버가 알린 길이보다 깁니다(" + Bytes(total_) + ")", true);
+        return Retry({.kind = SaveProblemKind::kLongerThanAnnounced, .expected = total_}, true);
     }
     Promise(std::max<std::int64_t>(promised_ - size, 0));
     TransferStep step;
@@ -432,42 +421,43 @@ TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
             return {};
     }
     switch (end) {
-        case ExchangeEnd::kStalled: {
-            const auto ms = limits_.timeout.count();
-            std::string seconds = std::to_string(ms / 1000);
-            if (ms % 1000 != 0) {
-                seconds += "." + std::to_string(ms % 1000 / 100);
-            }
-            return Retry(seconds + "초 동안 받은 데이터가 없습니다(시간 초과)", false);
-        }
+        case ExchangeEnd::kStalled:
+            return Retry({.kind = SaveProblemKind::kStalled, .timeout = limits_.timeout}, false);
         case ExchangeEnd::kFailed:
-            return Fail("연결하지 못했습니다: " + detail);
+            return Fail({.kind = SaveProblemKind::kConnectFailed, .detail = detail});
         case ExchangeEnd::kFramingBroken:
-            return Retry("서버가 보낸 데이터의 형식이 깨졌습니다" +
-                             (detail.empty() ? std::string() : ": " + detail),
-                         false);
+            return Retry({.kind = SaveProblemKind::kFramingBroken, .detail = detail}, false);
         case ExchangeEnd::kDropped:
-        case ExchangeEnd::kDeadline:
-            return Retry("연결에 문제가 생겼습니다: " + detail + Held(), false);
+        case ExchangeEnd::kDeadline: {
+            // How much of the recording is held, where its whole length is known.
+            const bool held = phase_ == Phase::kWriting && total_ >= 0;
+            return Retry({.kind = SaveProblemKind::kConnectionDropped,
+                          .detail = detail,
+                          .expected = held ? total_ : -1,
+                          .actual = held ? received_ : -1},
+                         false);
+        }
         case ExchangeEnd::kEnded:
             break;
     }
     if (phase_ == Phase::kWaiting) {
-        return Retry("연결에 문제가 생겼습니다: 서버가 답하지 않고 연결을 닫았습니다", false);
+        return Retry({.kind = SaveProblemKind::kClosedUnanswered}, false);
     }
     // A connection that ends early is not always reported as an error: the lengths tell.
     if (answerLength_ >= 0 && answerBytes_ != answerLength_) {
-        return Retry("받은 길이가 서버가 알린 길이와 다릅니다(" + Bytes(answerLength_) + " 중 " +
-                         Bytes(answerBytes_) + ")",
+        return Retry({.kind = SaveProblemKind::kShorterThanAnnounced,
+                      .expected = answerLength_,
+                      .actual = answerBytes_},
                      false);
     }
     if (total_ >= 0 && received_ != total_) {
-        return Retry("받은 길이가 서버가 알린 길이와 다릅니다(" + Bytes(total_) + " 중 " +
-                         Bytes(received_) + ")",
+        return Retry({.kind = SaveProblemKind::kShorterThanAnnounced,
+                      .expected = total_,
+                      .actual = received_},
                      false);
     }
     if (received_ == 0) {
-        return Fail("서버가 빈 파일을 보냈습니다", true);
+        return Fail({.kind = SaveProblemKind::kEmptyFile}, true);
     }
     TransferStep step;
     step.kind = StepKind::kComplete;
@@ -476,7 +466,7 @@ TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
         // one whose connection closed half-way (an HTTP library may report a chunked body cut
         // short as whole): the server, asked for what follows, says which.
         if (answerBytes_ == 0) {
-            return Retry("서버가 빈 부분을 보냈습니다", false);
+            return Retry({.kind = SaveProblemKind::kEmptyPiece}, false);
         }
         const std::int64_t before = std::exchange(confirming_, -1);
         if (before == received_) {
@@ -489,8 +479,9 @@ TransferStep TransferPolicy::OnEnd(ExchangeEnd end, const std::string& detail) {
             // Sent whole again, and of another length: the longest is what counts, and one that
             // brings nothing longer is a failed try.
             if (received_ <= most_) {
-                return Retry("서버가 알린 길이가 서로 다릅니다(" + Bytes(before) + ", 그 뒤 " +
-                                 Bytes(received_) + ")",
+                return Retry({.kind = SaveProblemKind::kLengthsDisagree,
+                              .expected = before,
+                              .actual = received_},
                              false);
             }
             most_ = received_;
@@ -506,14 +497,7 @@ bool TransferPolicy::TakeKeptChange() {
     return std::exchange(keptChanged_, false);
 }
 
-std::string TransferPolicy::Held() const {
-    if (phase_ == Phase::kWriting && total_ >= 0) {
-        return " (" + Bytes(total_) + " 중 " + Bytes(received_) + "를 받음)";
-    }
-    return {};
-}
-
-TransferStep TransferPolicy::Retry(const std::string& reason, bool fromZero) {
+TransferStep TransferPolicy::Retry(SaveProblem problem, bool fromZero) {
     // A try that brought bytes never held before is no failure: a server that sends a recording
     // in pieces gets there, and the most it can cost is bounded by the recording's size.
     if (received_ > most_) {
@@ -523,20 +507,20 @@ TransferStep TransferPolicy::Retry(const std::string& reason, bool fromZero) {
         ++failures_;
     }
     if (fromZero) {
-        contradiction_ = reason;
+        contradiction_ = problem;
     }
     if (failures_ > limits_.retries) {
         // Once the server's answers contradicted each other, the bytes on disk are no start to
         // build on, and the contradiction is the cause to name.
-        const bool contradicted = !contradiction_.empty();
-        return Fail((contradicted ? contradiction_ : reason) + " (" + std::to_string(retries_) +
-                        "번 다시 시도함)",
-                    contradicted);
+        const bool contradicted = contradiction_.kind != SaveProblemKind::kNone;
+        SaveProblem last = contradicted ? contradiction_ : std::move(problem);
+        last.retried = retries_;
+        return Fail(std::move(last), contradicted);
     }
     ++retries_;
     TransferStep step;
     step.kind = StepKind::kRetry;
-    step.reason = reason;
+    step.problem = std::move(problem);
     step.truncate = fromZero;
     const int doublings = std::clamp(failures_ - 1, 0, 20);
     step.pause = limits_.retryPause * (std::int64_t{1} << doublings);
@@ -552,10 +536,10 @@ TransferStep TransferPolicy::Retry(const std::string& reason, bool fromZero) {
     return Done(step);
 }
 
-TransferStep TransferPolicy::Fail(const std::string& reason, bool removePart) {
+TransferStep TransferPolicy::Fail(SaveProblem problem, bool removePart) {
     TransferStep step;
     step.kind = StepKind::kFail;
-    step.reason = reason;
+    step.problem = std::move(problem);
     step.removePart = removePart;
     return Done(step);
 }

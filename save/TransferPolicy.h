@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "save/SaveProblem.h"
+
 namespace zintra {
 
 // What the caller allows a transfer: --retries, --retry-pause, --timeout and --max-size.
@@ -73,8 +75,8 @@ enum class ExchangeEnd {
 
 struct TransferStep {
     StepKind kind = StepKind::kNone;
-    std::string reason;  // kRetry, kFail: for the user
-    std::string url;     // kRedirect
+    SaveProblem problem;  // kRetry, kFail: why
+    std::string url;      // kRedirect
     std::chrono::milliseconds pause{0};
     bool truncate = false;
     bool removePart = false;
@@ -117,10 +119,9 @@ private:
 
     TransferStep OnDataAnswer(const TransferAnswer& answer, std::int64_t freeSpace);
     TransferStep OtherAnswer(const TransferAnswer& answer);
-    TransferStep Retry(const std::string& reason, bool fromZero);
-    TransferStep Fail(const std::string& reason, bool removePart = false);
+    TransferStep Retry(SaveProblem problem, bool fromZero);
+    TransferStep Fail(SaveProblem problem, bool removePart = false);
     TransferStep Done(TransferStep step);
-    std::string Held() const;
     // What this transfer's answer announced and is not written yet, counted for the process.
     void Promise(std::int64_t bytes);
 
@@ -140,14 +141,11 @@ private:
     std::int64_t answerLength_ = -1;  // the Content-Length of the answer under way
     std::int64_t answerBytes_ = 0;    // and what came of it (of the recording or dropped)
     TransferStep pending_;            // the decision on an answer whose body is dropped
-    std::string contradiction_;       // why the transfer last started from zero
+    SaveProblem contradiction_;       // why the transfer last started from zero
     bool askingRest_ = false;         // the request under way asks whether anything follows
     std::int64_t confirming_ = -1;    // the length of the body this one is held against; -1: none
     bool emptyFirst_ = false;         // the part file holds bytes that are no start to build on
     std::int64_t promised_ = 0;
 };
-
-// "서버가 HTTP 404 Not Found(으)로 답했습니다"
-std::string StatusReason(int status, const std::string& phrase);
 
 }  // namespace zintra

@@ -7,6 +7,9 @@ include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp
     LIBS zintra_save zintra_link GTest::gtest_main)
 
+# The words for why a save failed, kind by kind.
+zintra_test(test_save_words SOURCES test_save_words.cpp LIBS zintra_words GTest::gtest_main)
+
 # The part file under a failure of each file call it makes, on a scratch folder: no toolkit.
 zintra_test(test_part_file SOURCES test_part_file.cpp LIBS zintra_save_transfer GTest::gtest_main)
 

@@ -10,14 +10,53 @@
 
 #include "link/SafeFileName.h"
 #include "save/SaveNames.h"
+#include "save/SaveProblem.h"
 #include "save/SaveQueue.h"
 #include "save/TransferPolicy.h"
 #include "save/Url.h"
 
 namespace zintra {
+
+// A problem as a failed expectation shows it (found by gtest next to the type).
+void PrintTo(const SaveProblem& p, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(p.kind) << ", status " << p.status << " '" << p.phrase
+        << "', detail '" << p.detail << "', path '" << p.path << "', error " << p.error
+        << ", expected " << p.expected << ", actual " << p.actual << ", limit " << p.limit
+        << ", room " << p.room << ", others " << p.others << ", held " << p.held << ", timeout "
+        << p.timeout.count() << "ms, retried " << p.retried << "}";
+}
+
 namespace {
 
 constexpr char kUrl[] = "http://media.example.com/vr/dir1/voice7.mp3";
+// What the HTTP client says of every connection that ends badly in these cases.
+constexpr char kEndDetail[] = "Host not found";
+
+using enum SaveProblemKind;
+
+// What the policy reports of a failed try: its kind and every detail.
+SaveProblem Problem(SaveProblemKind kind) {
+    return {.kind = kind};
+}
+
+SaveProblem Answered(int status, const std::string& phrase) {
+    return {.kind = kHttpStatus, .status = status, .phrase = phrase};
+}
+
+SaveProblem Sizes(SaveProblemKind kind, std::int64_t expected, std::int64_t actual = -1) {
+    return {.kind = kind, .expected = expected, .actual = actual};
+}
+
+// A connection dropped while the part file held `held` of `total` bytes (-1, -1: not writing, or
+// the whole length unknown).
+SaveProblem Dropped(std::int64_t total = -1, std::int64_t held = -1) {
+    return {.kind = kConnectionDropped, .detail = kEndDetail, .expected = total, .actual = held};
+}
+
+SaveProblem Retried(SaveProblem problem, int times) {
+    problem.retried = times;
+    return problem;
+}
 
 struct Exchange {
     // What the request must carry; nullopt: unchecked; "": the header must be absent.
@@ -30,7 +69,7 @@ struct Exchange {
     std::int64_t freeSpace = -1;
     // The step that ends the exchange.
     StepKind step = StepKind::kComplete;
-    std::string reasonHas = {};
+    SaveProblem problem = {};  // none, but for kRetry and kFail
     std::optional<bool> truncate = std::nullopt;
     std::optional<bool> removePart = std::nullopt;
     std::string redirectTo = {};
@@ -81,16 +120,16 @@ TransferAnswer Redirect(const std::string& location) {
     return Status(302, "Found", {{"Location", location}, {"Content-Length", "0"}});
 }
 
-Exchange Retry(Exchange e, const std::string& reason, bool truncate = false) {
+Exchange Retry(Exchange e, SaveProblem problem, bool truncate = false) {
     e.step = StepKind::kRetry;
-    e.reasonHas = reason;
+    e.problem = std::move(problem);
     e.truncate = truncate;
     return e;
 }
 
-Exchange Fail(Exchange e, const std::string& reason, std::optional<bool> remove = std::nullopt) {
+Exchange Fail(Exchange e, SaveProblem problem, std::optional<bool> remove = std::nullopt) {
     e.step = StepKind::kFail;
-    e.reasonHas = reason;
+    e.problem = std::move(problem);
     e.removePart = remove;
     return e;
 }
@@ -98,7 +137,7 @@ Exchange Fail(Exchange e, const std::string& reason, std::optional<bool> remove 
 const std::vector<Exchange> FiveServerErrors() {
     std::vector<Exchange> e;
     for (int i = 0; i < 5; ++i) {
-        e.push_back(Retry({.answers = {Status(503, "Busy")}, .body = {10}}, "HTTP 503 Busy"));
+        e.push_back(Retry({.answers = {Status(503, "Busy")}, .body = {10}}, Answered(503, "Busy")));
         e.back().pauseMs = 1000 << i;
     }
     return e;
@@ -135,7 +174,7 @@ const PolicyCase kCases[] = {
                           .answers = {Ok(300, {{"ETag", "\"v1\""}})},
                           .body = {150},
                           .end = ExchangeEnd::kDropped},
-                         "연결에 문제가 생겼습니다"),
+                         Dropped(300, 150)),
                    {.range = "bytes=150-",
                     .ifRange = "\"v1\"",
                     .answers = {Partial("bytes 150-299/300", 150, {{"ETag", "\"v1\""}})},
@@ -148,7 +187,7 @@ const PolicyCase kCases[] = {
                                              {"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})},
                         .body = {100},
                         .end = ExchangeEnd::kDropped},
-                       ""),
+                       Dropped(300, 100)),
                    {.range = "bytes=100-",
                     .ifRange = "Tue, 01 Jul 2025 10:00:00 GMT",
                     .answers = {Partial("bytes 100-299/300",
@@ -178,16 +217,16 @@ const PolicyCase kCases[] = {
      .validator = "\"v2\""},
     {.name = "PartialAnswerForAnotherRangeStartsFromZero",
      .exchanges = {Retry({.range = "bytes=100-", .answers = {Partial("bytes 0-299/300", 300)}},
-                         "요청과 다른 부분", true),
+                         Problem(kOtherPiece), true),
                    {.range = "", .answers = {Ok(300)}, .body = {300}}},
      .kept = {.size = 100}},
     {.name = "PartialAnswerWithoutContentRangeStartsFromZero",
-     .exchanges = {Retry({.answers = {Partial("", 200)}}, "요청과 다른 부분", true),
+     .exchanges = {Retry({.answers = {Partial("", 200)}}, Problem(kOtherPiece), true),
                    {.range = "", .answers = {Ok(300)}, .body = {300}}},
      .kept = {.size = 100}},
     {.name = "PartialAnswerWithAnotherETagStartsFromZero",
      .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "\"v2\""}})}},
-                         "바뀌었습니다", true)},
+                         Problem(kRecordingChanged), true)},
      .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
     {.name = "UnknownTotalInContentRangeKeepsTheKnownOne",
      .exchanges = {{.range = "bytes=100-",
@@ -198,7 +237,7 @@ const PolicyCase kCases[] = {
      .total = 300},
     {.name = "KnownTotalIsCheckedEvenWhenTheAnswerGivesNone",
      .exchanges = {Retry({.answers = {Partial("bytes 100-199/*", 100)}, .body = {100}},
-                         "받은 길이가 서버가 알린 길이와 다릅니다(300바이트 중 200바이트)"),
+                         Sizes(kShorterThanAnnounced, 300, 200)),
                    {.range = "bytes=200-",
                     .answers = {Partial("bytes 200-299/*", 100)},
                     .body = {100}}},
@@ -207,36 +246,36 @@ const PolicyCase kCases[] = {
      .exchanges = {Retry({.range = "bytes=100-",
                           .ifRange = "",
                           .answers = {Partial("bytes 100-399/400", 300)}},
-                         "서버가 알린 길이가 서로 다릅니다(300바이트, 그 뒤 400바이트)", true),
+                         Sizes(kLengthsDisagree, 300, 400), true),
                    {.range = "", .answers = {Ok(400)}, .body = {400}}},
      .kept = {.size = 100, .total = 300},
      .received = 400},
     {.name = "PartialAnswerShortOfWhatWasAskedIsNoFailedTry",
      // Five failed tries are allowed; the pieces in between bring bytes, so they are none.
      .exchanges = Concat(
-         Concat({Retry({.answers = {Partial("bytes 100-149/400", 50)}, .body = {50}}, "")},
+         Concat({Retry({.answers = {Partial("bytes 100-149/400", 50)}, .body = {50}},
+                       Sizes(kShorterThanAnnounced, 400, 150))},
                 FiveServerErrors()),
          {Retry({.range = "bytes=150-",
                  .answers = {Partial("bytes 150-199/400", 50)},
                  .body = {50},
                  .pauseMs = 1000},
-                ""),
+                Sizes(kShorterThanAnnounced, 400, 200)),
           {.range = "bytes=200-", .answers = {Partial("bytes 200-399/400", 200)}, .body = {200}}}),
      .kept = {.size = 100}},
     {.name = "LengthThatGrowsBeyondTheTotalStartsFromZero",
      .exchanges = {Retry({.answers = {Ok(-1)}, .body = {200, 200}, .bodyPiecesWritten = 1},
-                         "길이보다 깁니다", true)},
+                         Sizes(kLongerThanAnnounced, 300), true)},
      .kept = {.size = 0, .total = 300}},
     {.name = "TotalThatChangesBetweenAnswersStartsFromZero",
-     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kDropped}, ""),
+     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kDropped},
+                         Dropped(300, 100)),
                    Retry({.range = "bytes=100-", .answers = {Partial("bytes 100-499/500", 400)}},
-                         "서로 다릅니다(300바이트, 그 뒤 500바이트)", true)}},
+                         Sizes(kLengthsDisagree, 300, 500), true)}},
     {.name = "BodyShorterThanItsLengthIsRetried",
-     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}},
-                         "받은 길이가 서버가 알린 길이와 다릅니다(300바이트 중 100바이트)"),
-                   {.range = "bytes=100-",
-                    .answers = {Partial("bytes 100-299/300", 200)},
-                    .body = {200}}},
+     .exchanges =
+         {Retry({.answers = {Ok(300)}, .body = {100}}, Sizes(kShorterThanAnnounced, 300, 100)),
+          {.range = "bytes=100-", .answers = {Partial("bytes 100-299/300", 200)}, .body = {200}}},
      .received = 300},
     // A body whose length nobody gave is whole once the server, asked for what follows it, has
     // nothing more; a connection closed half-way can look like its end.
@@ -283,60 +322,62 @@ const PolicyCase kCases[] = {
     {.name = "EmptyRestIsAFailedTry",
      .exchanges = {{.answers = {Ok(-1)}, .body = {100}, .step = StepKind::kAskRest},
                    Retry({.range = "bytes=100-", .answers = {Partial("bytes 100-149/*", -1)}},
-                         "빈 부분")}},
+                         Problem(kEmptyPiece))}},
     {.name = "RestAskedAgainAfterAServerError",
-     .exchanges = {{.answers = {Ok(-1)}, .body = {100}, .step = StepKind::kAskRest},
-                   Retry({.range = "bytes=100-", .answers = {Status(503, "Busy")}}, "HTTP 503"),
-                   {.range = "bytes=100-",
-                    .answers = {Status(416, "Range Not Satisfiable",
-                                       {{"Content-Range", "bytes */100"}})}}},
+     .exchanges =
+         {{.answers = {Ok(-1)}, .body = {100}, .step = StepKind::kAskRest},
+          Retry({.range = "bytes=100-", .answers = {Status(503, "Busy")}}, Answered(503, "Busy")),
+          {.range = "bytes=100-",
+           .answers = {Status(416, "Range Not Satisfiable", {{"Content-Range", "bytes */100"}})}}},
      .received = 100},
     {.name = "BrokenChunkFramingIsAFailedTry",
      .exchanges = {Retry({.answers = {Ok(-1)}, .body = {100}, .end = ExchangeEnd::kFramingBroken},
-                         "형식이 깨졌습니다"),
+                         {.kind = kFramingBroken, .detail = kEndDetail}),
                    {.range = "bytes=100-",
                     .answers = {Partial("bytes 100-199/200", 100)},
                     .body = {100}}}},
     {.name = "EmptyBodyIsNeverARecording",
-     .exchanges = {Fail({.answers = {Ok(0)}}, "빈 파일", true)}},
+     .exchanges = {Fail({.answers = {Ok(0)}}, Problem(kEmptyFile), true)}},
     {.name = "EmptyChunkedBodyIsNeverARecording",
-     .exchanges = {Fail({.answers = {Ok(-1)}}, "빈 파일", true)}},
+     .exchanges = {Fail({.answers = {Ok(-1)}}, Problem(kEmptyFile), true)}},
     {.name = "WebPageIsNoRecording",
      .exchanges = {Fail({.answers = {TransferAnswer{200,
                                                     "OK",
                                                     {{"Content-Type", "Text/HTML; charset=utf-8"},
                                                      {"Content-Length", "500"}}}}},
-                        "Text/HTML 문서")}},
+                        {.kind = kNotARecording, .detail = "Text/HTML"})}},
     {.name = "NotFoundIsNotRetried",
      .exchanges = {Fail({.answers = {Status(404, "Not Found")}, .body = {20}},
-                        "서버가 HTTP 404 Not Found(으)로 답했습니다")}},
+                        Answered(404, "Not Found"))}},
     {.name = "ServerErrorThenSuccess",
-     .exchanges = {Retry({.answers = {Status(500, "Oops")}}, "HTTP 500"),
+     .exchanges = {Retry({.answers = {Status(500, "Oops")}}, Answered(500, "Oops")),
                    {.range = "", .answers = {Ok(10)}, .body = {10}}}},
     {.name = "ServerErrorEveryTimeGivesUpAfterFiveRetries",
-     .exchanges =
-         Concat(FiveServerErrors(), {Fail({.answers = {Status(503, "Busy")}},
-                                          "HTTP 503 Busy(으)로 답했습니다 (5번 다시 시도함)")})},
+     .exchanges = Concat(FiveServerErrors(), {Fail({.answers = {Status(503, "Busy")}},
+                                                   Retried(Answered(503, "Busy"), 5))})},
     {.name = "RetriesAndPauseComeFromTheCaller",
-     .exchanges = {Retry({.answers = {Status(503, "")}, .pauseMs = 250}, ""),
-                   Retry({.answers = {Status(503, "")}, .pauseMs = 500}, ""),
-                   Fail({.answers = {Status(503, "")}}, "(2번 다시 시도함)")},
+     .exchanges = {Retry({.answers = {Status(503, "")}, .pauseMs = 250}, Answered(503, "")),
+                   Retry({.answers = {Status(503, "")}, .pauseMs = 500}, Answered(503, "")),
+                   Fail({.answers = {Status(503, "")}}, Retried(Answered(503, ""), 2))},
      .limits = {.retries = 2, .retryPause = std::chrono::milliseconds(250)}},
     {.name = "NoRetriesAtAll",
-     .exchanges = {Fail({.answers = {Status(500, "")}}, "(0번 다시 시도함)")},
+     .exchanges = {Fail({.answers = {Status(500, "")}}, Retried(Answered(500, ""), 0))},
      .limits = {.retries = 0}},
     {.name = "StallBeforeTheAnswerIsRetried",
      .exchanges = {Retry({.end = ExchangeEnd::kStalled},
-                         "0.7초 동안 받은 데이터가 없습니다(시간 초과)")},
+                         {.kind = kStalled, .timeout = std::chrono::milliseconds(700)})},
      .limits = {.timeout = std::chrono::milliseconds(700)}},
     {.name = "StallInTheBodyResumes",
-     .exchanges =
-         {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kStalled}, "30초 동안"),
-          {.range = "bytes=100-", .answers = {Partial("bytes 100-299/300", 200)}, .body = {200}}}},
+     .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kStalled},
+                         {.kind = kStalled, .timeout = std::chrono::milliseconds(30000)}),
+                   {.range = "bytes=100-",
+                    .answers = {Partial("bytes 100-299/300", 200)},
+                    .body = {200}}}},
     {.name = "ConnectionThatCannotBeMadeFails",
-     .exchanges = {Fail({.end = ExchangeEnd::kFailed}, "Host not found")}},
+     .exchanges = {Fail({.end = ExchangeEnd::kFailed},
+                        {.kind = kConnectFailed, .detail = kEndDetail})}},
     {.name = "AnswerlessCloseIsRetried",
-     .exchanges = {Retry({.end = ExchangeEnd::kEnded}, "답하지 않고")}},
+     .exchanges = {Retry({.end = ExchangeEnd::kEnded}, Problem(kClosedUnanswered))}},
     {.name = "RedirectIsFollowedFromWhereItCameFrom",
      .exchanges = {{.answers = {Redirect("../moved/x.mp3?a=1")},
                     .step = StepKind::kRedirect,
@@ -350,25 +391,25 @@ const PolicyCase kCases[] = {
          {{.url = "http://media.example.com/vr/chain/5.mp3", .answers = {Ok(5)}, .body = {5}}})},
     {.name = "SixRedirectsAreTooMany",
      .exchanges = Concat(Redirects(5), {Fail({.answers = {Redirect("/vr/chain/6.mp3")}},
-                                             "다른 주소로 넘기기가 5번을 넘었습니다")})},
+                                             {.kind = kTooManyRedirects, .limit = 5})})},
     {.name = "RedirectsAreCountedPerAttempt",
-     .exchanges = Concat(Concat(Redirects(4), {Retry({.answers = {Status(502, "")}}, "")}),
-                         Concat(Redirects(5), {{.url = "http://media.example.com/vr/chain/5.mp3",
-                                                .answers = {Ok(5)},
-                                                .body = {5}}}))},
+     .exchanges =
+         Concat(Concat(Redirects(4), {Retry({.answers = {Status(502, "")}}, Answered(502, ""))}),
+                Concat(Redirects(5), {{.url = "http://media.example.com/vr/chain/5.mp3",
+                                       .answers = {Ok(5)},
+                                       .body = {5}}}))},
     {.name = "RetryGoesBackToTheFirstAddress",
      .exchanges = {{.answers = {Redirect("https://other.example.com/x.mp3")},
                     .step = StepKind::kRedirect,
                     .redirectTo = "https://other.example.com/x.mp3"},
                    Retry({.url = "https://other.example.com/x.mp3", .answers = {Status(500, "")}},
-                         ""),
+                         Answered(500, "")),
                    {.url = kUrl, .answers = {Ok(5)}, .body = {5}}}},
     {.name = "RedirectToAnotherSchemeIsRefused",
-     .exchanges = {Fail(
-         {.answers = {Redirect("file:///etc/passwd")}},
-         "http나 https가 아닌 주소로 넘기려 해서 따르지 않았습니다: file:///etc/passwd")}},
+     .exchanges = {Fail({.answers = {Redirect("file:///etc/passwd")}},
+                        {.kind = kRedirectScheme, .detail = "file:///etc/passwd"})}},
     {.name = "RedirectWithoutLocationFails",
-     .exchanges = {Fail({.answers = {Status(302, "Found")}}, "HTTP 302 Found")}},
+     .exchanges = {Fail({.answers = {Status(302, "Found")}}, Answered(302, "Found"))}},
     {.name = "WholePartFileGetsItsName",
      .exchanges = {{.range = "bytes=300-",
                     .answers = {Status(416, "", {{"Content-Range", "bytes */300"}})}}},
@@ -378,7 +419,7 @@ const PolicyCase kCases[] = {
     {.name = "PartFileLongerThanTheRecordingStartsFromZero",
      .exchanges = {Retry({.range = "bytes=400-",
                           .answers = {Status(416, "", {{"Content-Range", "bytes */300"}})}},
-                         "", true),
+                         Answered(416, ""), true),
                    {.range = "", .answers = {Ok(300)}, .body = {300}}},
      .kept = {.size = 400}},
     {.name = "WrongLengthEveryTimeEndsWithNothingKept",
@@ -392,35 +433,35 @@ const PolicyCase kCases[] = {
                                  .answers = {Ok(1300)},
                                  .body = {1000},
                                  .end = ExchangeEnd::kDropped,
-                                 .step = StepKind::kRetry};
+                                 .step = StepKind::kRetry,
+                                 .problem = Dropped(1300, 1000)};
              e.push_back(drop);
              for (int i = 0; i < 3; ++i) {
                  e.push_back(
                      Retry({.range = "bytes=1000-",
                             .answers = {Status(416, "", {{"Content-Range", "bytes */1000"}})}},
-                           "서버가 알린 길이가 서로 다릅니다(1300바이트, 그 뒤 1000바이트)", true));
+                           Sizes(kLengthsDisagree, 1300, 1000), true));
                  e.push_back(drop);
              }
-             e.back() = Fail(
-                 drop,
-                 "서버가 알린 길이가 서로 다릅니다(1300바이트, 그 뒤 1000바이트) (6번 다시 시도함)",
-                 true);
+             e.back() = Fail(drop, Retried(Sizes(kLengthsDisagree, 1300, 1000), 6), true);
              return e;
          }()},
     {.name = "AnnouncedLengthBeyondMaxSizeFails",
-     .exchanges = {Fail({.answers = {Ok(2000)}}, "너무 큽니다(2.0 KB, 최대 1.0 KB)", true)},
+     .exchanges = {Fail({.answers = {Ok(2000)}}, {.kind = kTooBig, .actual = 2000, .limit = 1000},
+                        true)},
      .limits = {.maxSize = 1000}},
     {.name = "AnnouncedTotalBeyondMaxSizeFails",
-     .exchanges = {Fail({.answers = {Partial("bytes 100-1999/2000", 1900)}}, "너무 큽니다", true)},
+     .exchanges = {Fail({.answers = {Partial("bytes 100-1999/2000", 1900)}},
+                        {.kind = kTooBig, .actual = 2000, .limit = 1000}, true)},
      .kept = {.size = 100},
      .limits = {.maxSize = 1000}},
     {.name = "BodyBeyondMaxSizeFailsAsItComes",
      .exchanges = {Fail({.answers = {Ok(-1)}, .body = {600, 600}, .bodyPiecesWritten = 1},
-                        "너무 큽니다(1.0 KB를 넘었습니다)", true)},
+                        {.kind = kGrewTooBig, .limit = 1000}, true)},
      .limits = {.maxSize = 1000}},
     {.name = "AnnouncedLengthBeyondFreeSpaceFailsAtOnce",
-     .exchanges = {Fail({.answers = {Ok(5000)}, .freeSpace = 4999}, "디스크가 가득 찼습니다",
-                        false)}},
+     .exchanges = {Fail({.answers = {Ok(5000)}, .freeSpace = 4999},
+                        {.kind = kNoRoom, .actual = 5000, .room = 4999}, false)}},
     {.name = "RestOfTheRecordingWithinFreeSpaceGoesOn",
      .exchanges = {{.answers = {Partial("bytes 4000-4999/5000", 1000)},
                     .body = {1000},
@@ -429,12 +470,12 @@ const PolicyCase kCases[] = {
     {.name = "ErrorBodyIsReadOnlyUpTo64KB",
      .exchanges = {Fail(
          {.answers = {Status(404, "Not Found")}, .body = {40000, 30000}, .end = std::nullopt},
-         "HTTP 404")}},
+         Answered(404, "Not Found"))}},
     {.name = "ErrorBodyIsReadOnlyFor30Seconds",
      .exchanges = {Fail({.answers = {Status(404, "Not Found")},
                          .body = {1024, 1024},
                          .end = ExchangeEnd::kDeadline},
-                        "HTTP 404")}},
+                        Answered(404, "Not Found"))}},
     {.name = "RedirectBodyIsDroppedToo",
      .exchanges = {{.answers = {Redirect("/vr/x.mp3")},
                     .body = {70000},
@@ -442,7 +483,8 @@ const PolicyCase kCases[] = {
                     .step = StepKind::kRedirect,
                     .redirectTo = "http://media.example.com/vr/x.mp3"}}},
     {.name = "ManyRequestsAreRetriedLater",
-     .exchanges = {Retry({.answers = {Status(429, "Too Many Requests")}}, "429")}},
+     .exchanges = {Retry({.answers = {Status(429, "Too Many Requests")}},
+                         Answered(429, "Too Many Requests"))}},
     // A 200 to a request for a range is the whole recording: what was held goes, and a whole
     // answer without a length is held against the one before it.
     {.name = "LengthlessWholeAnswerToTheRestIsWrittenFromZeroAndHeldAgainstAnother",
@@ -461,7 +503,7 @@ const PolicyCase kCases[] = {
          {{.answers = {Ok(-1)}, .body = {150}, .step = StepKind::kAskRest},
           {.range = "bytes=150-", .answers = {Ok(-1)}, .body = {300}, .step = StepKind::kAskRest},
           Retry({.range = "bytes=300-", .answers = {Ok(-1)}, .body = {200}},
-                "서버가 알린 길이가 서로 다릅니다(300바이트, 그 뒤 200바이트)")},
+                Sizes(kLengthsDisagree, 300, 200))},
      .received = 200},
     // Two versions are never joined: a piece whose validators do not prove it is of the
     // version held (the server may ignore If-Range) starts the recording again.
@@ -470,42 +512,42 @@ const PolicyCase kCases[] = {
          {Retry({.answers = {Ok(300, {{"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})},
                  .body = {100},
                  .end = ExchangeEnd::kDropped},
-                ""),
+                Dropped(300, 100)),
           Retry({.range = "bytes=100-",
                  .ifRange = "Tue, 01 Jul 2025 10:00:00 GMT",
                  .answers = {Partial("bytes 100-299/300", 200,
                                      {{"Last-Modified", "Wed, 02 Jul 2025 10:00:00 GMT"}})}},
-                "바뀌었습니다", true),
+                Problem(kRecordingChanged), true),
           {.range = "", .ifRange = "", .answers = {Ok(300)}, .body = {300}}},
      .received = 300},
     {.name = "PartialAnswerWithoutTheKeptETagStartsFromZero",
      .exchanges = {Retry({.ifRange = "\"v1\"", .answers = {Partial("bytes 100-299/300", 200)}},
-                         "바뀌지 않았는지 알 수 없습니다", true),
+                         Problem(kVersionUnknown), true),
                    {.range = "", .ifRange = "", .answers = {Ok(300)}, .body = {300}}},
      .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
     {.name = "PartialAnswerWithAWeakETagForTheKeptOneStartsFromZero",
      .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "W/\"v1\""}})}},
-                         "알 수 없습니다", true)},
+                         Problem(kVersionUnknown), true)},
      .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
     {.name = "PartialAnswerWithALastModifiedWhenAnETagWasKeptStartsFromZero",
      .exchanges = {Retry(
          {.answers = {Partial("bytes 100-299/300", 200,
                               {{"Last-Modified", "Tue, 01 Jul 2025 10:00:00 GMT"}})}},
-         "알 수 없습니다", true)},
+         Problem(kVersionUnknown), true)},
      .kept = {.size = 100, .validator = "\"v1\"", .total = 300}},
     {.name = "PartialAnswerWithAValidatorWhenNoneWasKeptStartsFromZero",
      .exchanges = {Retry({.answers = {Partial("bytes 100-299/300", 200, {{"ETag", "\"v2\""}})}},
-                         "알 수 없습니다", true)},
+                         Problem(kVersionUnknown), true)},
      .kept = {.size = 100, .total = 300}},
     {.name = "WeakETagAloneGoesIntoNoRequestAndProvesNoPiece",
      .exchanges = {Retry({.answers = {Ok(300, {{"ETag", "W/\"v1\""}})},
                           .body = {100},
                           .end = ExchangeEnd::kDropped},
-                         ""),
+                         Dropped(300, 100)),
                    Retry({.range = "bytes=100-",
                           .ifRange = "",
                           .answers = {Partial("bytes 100-299/300", 200, {{"ETag", "W/\"v1\""}})}},
-                         "알 수 없습니다", true)}},
+                         Problem(kVersionUnknown), true)}},
     // What was kept goes into a request only as a clean header value; kept data that do not
     // parse cleanly are no start to build on.
     {.name = "KeptValidatorWithALineBreakIsNeverSent",
@@ -529,7 +571,7 @@ const PolicyCase kCases[] = {
      .exchanges = {Retry({.answers = {Ok(300, {{"ETag", "\"v\x1B[2J\""}})},
                           .body = {100},
                           .end = ExchangeEnd::kDropped},
-                         ""),
+                         Dropped(300, 100)),
                    {.range = "bytes=100-",
                     .ifRange = "",
                     .answers = {Partial("bytes 100-299/300", 200)},
@@ -588,12 +630,11 @@ TEST_P(Policy, StepsOfEachExchange) {
             }
         }
         if (!last && e.end) {
-            last = policy.OnEnd(*e.end, "Host not found");
+            last = policy.OnEnd(*e.end, kEndDetail);
         }
         ASSERT_TRUE(last.has_value()) << "the exchange did not end";
-        EXPECT_EQ(static_cast<int>(last->kind), static_cast<int>(e.step)) << last->reason;
-        EXPECT_NE(last->reason.find(e.reasonHas), std::string::npos)
-            << "'" << e.reasonHas << "' not in '" << last->reason << "'";
+        EXPECT_EQ(static_cast<int>(last->kind), static_cast<int>(e.step));
+        EXPECT_EQ(last->problem, e.problem);
         if (e.step == StepKind::kRetry && e.truncate) {
             EXPECT_EQ(last->truncate, *e.truncate);
         }
@@ -648,10 +689,9 @@ TEST(PolicySpace, TransfersUnderWayCountAgainstTheFreeSpace) {
     second.NextRequest();
     const TransferStep refused = second.OnAnswer(Ok(1500), 2000);
     EXPECT_EQ(refused.kind, StepKind::kFail);
-    EXPECT_NE(refused.reason.find("디스크가 가득 찼습니다: 남은 1.5 KB를 받을 자리가 500 B밖에"),
-              std::string::npos)
-        << refused.reason;
-    EXPECT_NE(refused.reason.find("1.5 KB를 더 받습니다"), std::string::npos) << refused.reason;
+    // 1500 to come, 2000 free of which the first will still take 1500.
+    EXPECT_EQ(refused.problem,
+              (SaveProblem{.kind = kNoRoom, .actual = 1500, .room = 500, .others = 1500}));
 
     // What the first wrote is on the disk now, and no longer promised.
     ASSERT_EQ(first.OnBody(1000).kind, StepKind::kWrite);

@@ -38,6 +38,7 @@ zintra_test(test_text SOURCES test_text_ops.cpp test_address_conversion.cpp test
 # The transfer policy and the naming of what is saved: standard C++ alone.
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp LIBS zintra_save zintra_link
     gtest_main)
+zintra_test(test_save_words SOURCES test_save_words.cpp LIBS zintra_words gtest_main)
 
 # The command line's own pieces: what reaches the terminal, the option parser, the input lines.
 zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli gtest_main)

@@ -13,6 +13,7 @@
 #include "platform/ProgressDlg.h"
 #include "platform/SettingsStore.h"
 #include "save/FormatBytes.h"
+#include "ui/SaveWords.h"
 #include "ui/Words.h"
 
 namespace zintra {
@@ -110,7 +111,9 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     platform::CProgressDlg progress(owner_);
     CString note;
     FetchEvents events;
-    events.retrying = [&note](const std::string& reason) { note = FromUtf8(EscapeText(reason)); };
+    events.retrying = [&note](const SaveProblem& problem) {
+        note = FromUtf8(EscapeText(SaveProblemText(problem)));
+    };
     events.progress = [&note] { note.clear(); };
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
     RecordingFetch fetch(target, timing_, std::move(events));
@@ -143,7 +146,8 @@ void CRecordingSaver::SaveRecording(const Text& address) {
             break;
         default:
             platform::AfxMessageBox(
-                SayText(Word::kRecordingNotSaved, {path, FromUtf8(EscapeText(fetch.Reason()))}));
+                SayText(Word::kRecordingNotSaved,
+                        {path, FromUtf8(EscapeText(SaveProblemText(fetch.Problem())))}));
             break;
     }
 }
