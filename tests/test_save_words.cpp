@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "KoreanTexts.h"
 #include "platform/AtomicFile.h"
 #include "save/SaveProblem.h"
 #include "ui/SaveWords.h"
@@ -226,6 +227,23 @@ TEST(SaveWords, RetryNote) {
               "다시 시도 3: 연결에 문제가 생겼습니다: reset");
     EXPECT_EQ(RetryNote(1, {.kind = kStalled, .timeout = std::chrono::milliseconds(30000)}),
               "다시 시도 1: 30초 동안 받은 데이터가 없습니다(시간 초과)");
+}
+
+// In English, the same sentences with their details where English puts them.
+TEST(SaveWords, EnglishSentences) {
+    SpeakLanguage("en");
+    EXPECT_EQ(SaveProblemText({.kind = kHttpStatus, .status = 404, .phrase = "Not Found"}),
+              "the server answered HTTP 404 Not Found");
+    EXPECT_EQ(SaveProblemText({.kind = kShorterThanAnnounced, .expected = 1300, .actual = 1000}),
+              "less arrived than the server announced (1000 of 1300 bytes)");
+    EXPECT_EQ(SaveProblemText({.kind = kConnectionDropped, .detail = "reset", .retried = 5}),
+              "the connection failed: reset (tried again 5 times)");
+    EXPECT_EQ(SaveProblemText({.kind = kWriteFailed, .path = kPart, .error = kDenied}),
+              std::string("couldn't write to the file: ") + kPart + " (" +
+                  platform::SystemErrorText(kDenied) + ")");
+    EXPECT_EQ(RetryNote(2, {.kind = kStalled, .timeout = std::chrono::milliseconds(500)}),
+              "retry 2: no data for 0.5 seconds (timed out)");
+    SpeakLanguage("ko");
 }
 
 }  // namespace

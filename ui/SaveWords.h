@@ -13,7 +13,7 @@ namespace zintra {
 // is as it came, for the caller to escape as it shows it. Empty for no problem.
 std::string SaveProblemText(const SaveProblem& problem);
 
-// The note beside a transfer that is tried again: "다시 시도 N: PROBLEM".
+// The note beside a transfer that is tried again: its number and the problem.
 std::string RetryNote(int retry, const SaveProblem& problem);
 
 }  // namespace zintra
