@@ -26,7 +26,7 @@ test_pkgs=(googletest libgtest-dev libgmock-dev clang clang-format libclang-rt-1
 # The Windows program, cross-built with mingw-w64 and tested under Wine; its installer (nsis has
 # the 64-bit stubs) and its zip (python3).
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-              wine wine64 util-linux nsis python3 unicode-data)
+              wine wine64 util-linux nsis python3 unicode-data locales)
 
 bench_pkgs=(libxcb-damage0-dev xvfb xauth openbox x11-utils python3 curl)
 
@@ -48,13 +48,26 @@ for p in "${want[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
-    "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+        "${missing[@]}" >/dev/null
+fi
+
+# The Windows tests run zintra.exe under Wine in a Korean session. Wine takes Windows' display
+# language from the locale and reads names and arguments in its character set, so the locale must
+# exist: a Korean one that Wine cannot load would garble every non-ASCII path.
+case "${1:-run}" in
+    test | windows)
+        if ! locale -a 2>/dev/null | grep -qix 'ko_KR\.utf-\?8'; then
+            echo "Making the locale ko_KR.UTF-8"
+            "${sudo[@]}" localedef -i ko_KR -c -f UTF-8 ko_KR.UTF-8
+        fi
+        ;;
+esac

@@ -16,8 +16,9 @@ for tool in wine wineserver wineboot flock; do
         desk_die "$tool is missing; scripts/deps.sh installs what these tests need"
 done
 
-# Wine takes Windows' display language from LC_ALL alone, and knows it even where the machine has
-# no such locale: the harness's Korean session (C.UTF-8 with LANGUAGE=ko) is given to it that way.
+# Wine takes Windows' display language from LC_ALL alone: the harness's Korean session (C.UTF-8 with
+# LANGUAGE=ko) is given to it that way (scripts/deps.sh makes the ko_KR.UTF-8 locale, without which
+# Wine would read every non-ASCII name in the wrong character set).
 desk_runner=(wine)
 case ${LANGUAGE%%:*} in
     ko*) desk_runner=(env LC_ALL=ko_KR.UTF-8 wine) ;;
