@@ -22,16 +22,9 @@
 
 namespace {
 
-TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
-    ASSERT_EQ(QLocale().language(), QLocale::Korean) << "the test runs in a Korean session";
-    const QString qm =
-        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm");
-    if (!QFile::exists(qm)) {
-        GTEST_SKIP() << qm.toStdString()
-                     << " is not installed (Debian's qt6-translations-l10n); nothing to show";
-    }
+// The labels of the folder dialog's buttons, read while it is up; the dialog is then cancelled.
+QStringList FolderDialogButtons() {
     QStringList buttons;
-    QString lookIn;
     platform::SetModalHook([&](platform::HWND box) {
         auto* dialog = qobject_cast<QFileDialog*>(platform::ToWidget(box));
         ASSERT_NE(dialog, nullptr);
@@ -45,7 +38,18 @@ TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
     platform::CFolderPickerDialog picker(QDir::tempPath().toStdU16String(), nullptr);
     EXPECT_EQ(picker.DoModal(), platform::IDCANCEL);
     platform::SetModalHook({});
+    return buttons;
+}
 
+TEST(QtLanguage, TheFolderDialogsButtonsReadKoreanInAKoreanSession) {
+    ASSERT_EQ(QLocale().language(), QLocale::Korean) << "the test runs in a Korean session";
+    const QString qm =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ko.qm");
+    if (!QFile::exists(qm)) {
+        GTEST_SKIP() << qm.toStdString()
+                     << " is not installed (Debian's qt6-translations-l10n); nothing to show";
+    }
+    const QStringList buttons = FolderDialogButtons();
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_TRUE(buttons.contains(QStringLiteral("취소"))) << buttons.join(u'|').toStdString();
     // Neither button speaks English any more ("Choose", "Cancel"); a Korean label keeps its
@@ -65,20 +69,7 @@ TEST(QtLanguage, TheFolderDialogSpeaksTheProgramsLanguage) {
     platform::SystemWords english;
     english.language = "en";
     platform::SetSystemWords(english);
-    QStringList buttons;
-    platform::SetModalHook([&](platform::HWND box) {
-        auto* dialog = qobject_cast<QFileDialog*>(platform::ToWidget(box));
-        ASSERT_NE(dialog, nullptr);
-        if (const auto* row = dialog->findChild<QDialogButtonBox*>()) {
-            for (const QAbstractButton* button : row->buttons()) {
-                buttons << button->text();
-            }
-        }
-        dialog->reject();
-    });
-    platform::CFolderPickerDialog picker(QDir::tempPath().toStdU16String(), nullptr);
-    EXPECT_EQ(picker.DoModal(), platform::IDCANCEL);
-    platform::SetModalHook({});
+    const QStringList buttons = FolderDialogButtons();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancel"))) << buttons.join(u'|').toStdString();
 }
 

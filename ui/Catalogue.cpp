@@ -76,14 +76,18 @@ const char* EntryIn(std::string_view code, Word word) {
     return language ? language->entries[static_cast<std::size_t>(word)] : nullptr;
 }
 
-std::string FillPlaceholders(std::string_view format,
-                             std::initializer_list<std::string_view> args) {
-    std::string out;
+namespace {
+
+// {1} to {9} replaced by the arguments, in one pass: what an argument holds (a path, the server's
+// words) is never read as a placeholder of its own.
+template <typename Char, typename Arg>
+std::basic_string<Char> Fill(std::basic_string_view<Char> format, std::initializer_list<Arg> args) {
+    std::basic_string<Char> out;
     out.reserve(format.size());
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '{' && i + 2 < format.size() && format[i + 1] >= '1' &&
-            format[i + 1] <= '9' && format[i + 2] == '}') {
-            const auto n = static_cast<std::size_t>(format[i + 1] - '1');
+        if (format[i] == Char('{') && i + 2 < format.size() && format[i + 1] >= Char('1') &&
+            format[i + 1] <= Char('9') && format[i + 2] == Char('}')) {
+            const auto n = static_cast<std::size_t>(format[i + 1] - Char('1'));
             if (n < args.size()) {
                 out += *(args.begin() + n);
                 i += 2;
@@ -93,31 +97,24 @@ std::string FillPlaceholders(std::string_view format,
         out += format[i];
     }
     return out;
+}
+
+}  // namespace
+
+std::string FillPlaceholders(std::string_view format,
+                             std::initializer_list<std::string_view> args) {
+    return Fill(format, args);
 }
 
 std::string Say(Word word, std::initializer_list<std::string_view> args) {
-    return FillPlaceholders(WordText(word), args);
+    return Fill(WordText(word), args);
 }
 
 Text SayText(Word word, std::initializer_list<Text> args) {
-    // The arguments go in as UTF-16 and come out the same: they are put in after the entry is
-    // turned into UTF-16, so a name with a lone surrogate is shown as the window would show it.
+    // The arguments are put in after the entry is turned into UTF-16, as they are: a name with a
+    // lone surrogate is shown as the window would show it.
     const Text format = Utf8ToWide(WordText(word));
-    Text out;
-    out.reserve(format.size());
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == u'{' && i + 2 < format.size() && format[i + 1] >= u'1' &&
-            format[i + 1] <= u'9' && format[i + 2] == u'}') {
-            const auto n = static_cast<std::size_t>(format[i + 1] - u'1');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                i += 2;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    return Fill(std::u16string_view(format), args);
 }
 
 }  // namespace zintra
