@@ -52,51 +52,6 @@ bool NeedsEscape(unsigned char b) {
     }
 }
 
-// One UTF-8 sequence at the start of bytes: its code point and length, or length 0 when the
-// bytes there are not valid UTF-8 (overlong forms, surrogates, past U+10FFFF, cut off).
-struct Decoded {
-    char32_t cp = 0;
-    std::size_t length = 0;
-};
-
-Decoded DecodeOne(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        return {lead, 1};
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        cp = lead & 0x1Fu;
-        least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        cp = lead & 0x0Fu;
-        least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        cp = lead & 0x07u;
-        least = 0x10000;
-    } else {
-        return {};
-    }
-    if (bytes.size() < length) {
-        return {};
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[k]);
-        if ((next & 0xC0) != 0x80) {
-            return {};
-        }
-        cp = (cp << 6) | (next & 0x3Fu);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return {};
-    }
-    return {cp, length};
-}
-
 // Characters that may not stand in a saved file's name: the separators of paths, controls
 // (C0, DEL, C1, the line and paragraph separators) and the marks that reverse the direction of
 // text, with which a name could show an extension it does not have.
@@ -236,18 +191,16 @@ std::string SafeFileName(std::string_view bytes, FileNameRules rules) {
     name.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const Decoded d = DecodeOne(bytes.substr(i));
-        if (d.length == 0) {
-            name += '_';  // a byte that is no part of a character
-            ++i;
-            continue;
-        }
-        if (IsForbidden(d.cp) || (windows && IsForbiddenOnWindows(d.cp))) {
+        // An ill-formed part (bytes that are no character) stands for one character, as it
+        // reads everywhere else.
+        const Utf8Char c = DecodeUtf8(bytes, i);
+        if (!c.wellFormed || IsForbidden(c.codePoint) ||
+            (windows && IsForbiddenOnWindows(c.codePoint))) {
             name += '_';
         } else {
-            name.append(bytes.substr(i, d.length));
+            name.append(bytes.substr(i, c.length));
         }
-        i += d.length;
+        i += c.length;
     }
 
     // No hidden file, and neither "." nor "..". A name that was only an extension (".mp3")

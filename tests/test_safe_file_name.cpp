@@ -91,7 +91,8 @@ TEST(SafeFileName, NoPathNoControlNoHiddenFile) {
         {"\xFF\xFE.mp3", "__.mp3"},       // no UTF-8
         {"\xC0\xAF.mp3", "__.mp3"},       // an overlong "/"
         {"\xED\xA0\x80.mp3", "___.mp3"},  // a surrogate
-        {"\xEA\xB0", "__"},               // cut off
+        {"\xEA\xB0", "_"},                // cut off: one character that never ended
+        {"\xF0\x9F\x98.mp3", "_.mp3"},    // an emoji cut off
         {"\xEA\xB0\x80.mp3", "\xEA\xB0\x80.mp3"},
         {"x.part", "x_part"},
         {"x.mp3.part", "x.mp3_part"},
