@@ -8,6 +8,7 @@
 #include "app/Utf8Text.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -147,7 +148,7 @@ std::vector<AddressLine> ReadAddressLines(std::FILE* stream) {
 
 Text LinePlace(int number) {
     const std::string digits = std::to_string(number);
-    return u"표준 입력 " + Text(digits.begin(), digits.end()) + u"번째 줄: ";
+    return SayText(Word::kInputLine, {Text(digits.begin(), digits.end())});
 }
 
 }  // namespace zintra

@@ -103,4 +103,15 @@ std::optional<std::int64_t> ParseSize(std::string_view text) {
     return *value << shift;
 }
 
+std::string FormatSizeOption(std::int64_t bytes) {
+    static constexpr char kUnits[] = {'G', 'M', 'K'};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 30 - 10 * i;
+        if (bytes > 0 && bytes % (std::int64_t{1} << shift) == 0) {
+            return std::to_string(bytes >> shift) + kUnits[i];
+        }
+    }
+    return std::to_string(bytes);
+}
+
 }  // namespace zintra

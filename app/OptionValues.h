@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zintra {
@@ -17,5 +18,8 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text);
 
 // Bytes, or with K, M or G (either case) for 1024, 1024² or 1024³ of them ("4096", "500M").
 std::optional<std::int64_t> ParseSize(std::string_view text);
+
+// A size as ParseSize takes it, in the largest unit it is a whole number of ("2G", "1536K").
+std::string FormatSizeOption(std::int64_t bytes);
 
 }  // namespace zintra

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/SaveProgress.h"
 #include "app/Utf8Text.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -25,7 +27,9 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
         const std::size_t end = text.find(' ');
         const std::string_view word = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!first && column + 1 + word.size() > width) {
+        // Columns, not bytes: a Hangul syllable takes two of them and three bytes.
+        const auto columns = static_cast<std::size_t>(DisplayWidth(std::string(word)));
+        if (!first && column + 1 + columns > width) {
             out += '\n';
             out.append(indent, ' ');
             column = indent;
@@ -34,7 +38,7 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
             ++column;
         }
         out += word;
-        column += word.size();
+        column += columns;
         first = false;
     }
     return out;
@@ -116,8 +120,7 @@ int WriteAll(std::FILE* stream, std::string_view bytes) {
 
 int WriteOutput(std::string_view program, std::string_view bytes) {
     if (const int error = WriteAll(stdout, bytes); error != 0) {
-        ShowError(program,
-                  std::string("표준 출력에 쓰지 못했습니다.\n이유: ") + std::strerror(error));
+        ShowError(program, Say(Word::kOutputNotWritten, {std::strerror(error)}));
         return kExitOutputError;
     }
     return kExitDone;

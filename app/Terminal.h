@@ -17,6 +17,7 @@ enum ExitStatus : int {
     kExitNotWritten = 3,
     kExitNotOpened = 4,
     kExitSaveFailed = 5,
+    kExitNoInput = 66,      // the address file could not be read
     kExitUsage = 64,        // the usual status for a misused command line
     kExitOutputError = 74,  // standard output could not take what was asked for
 };
@@ -36,10 +37,12 @@ inline constexpr ExitStatusMeaning kExitStatusTable[] = {
     {kExitNotOpened, "the page was written but could not be opened"},
     {kExitSaveFailed, "--save: some recording could not be saved"},
     {kExitUsage, "the command line could not be understood"},
+    {kExitNoInput, "--input-file: the address file could not be read"},
     {kExitOutputError, "standard output could not be written (--print, --help, --version)"},
 };
 
-// Words wrapped to lines of at most width columns, every line after the first indented; help
+// Words wrapped to lines of at most width columns (as a terminal shows them: a wide character
+// takes two), every line after the first indented; help
 // texts are laid out for a terminal of 80 columns.
 inline constexpr std::size_t kHelpColumns = 79;
 std::string WrapWords(std::string_view text, std::size_t indent, std::size_t width);

@@ -1,0 +1,150 @@
+// The one table of options against what is made from it or written beside it: the man page names
+// every option of the table and nothing else, and the shell completes every one of them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "KoreanTexts.h"
+#include "app/OptionTable.h"
+#include "app/SaveOptions.h"
+#include "app/Terminal.h"
+
+namespace zintra {
+namespace {
+
+std::string ManPage() {
+    std::ifstream file(ZINTRA_MAN_PAGE);
+    std::stringstream text;
+    text << file.rdbuf();
+    // roff writes a minus sign as "\-".
+    return std::regex_replace(text.str(), std::regex(R"(\\-)"), "-");
+}
+
+// Every spelling of every option: -x, --name, --alias.
+std::set<std::string> TableSpellings() {
+    std::set<std::string> spellings;
+    for (const OptionRow& row : OptionTable()) {
+        if (row.shortName != '\0') {
+            spellings.insert(std::string("-") + row.shortName);
+        }
+        spellings.insert(LongForm(row));
+        if (!row.alias.empty()) {
+            spellings.insert("--" + std::string(row.alias));
+        }
+    }
+    return spellings;
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr);
+    if (pipe == nullptr) {
+        return out;
+    }
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        out.append(buffer.data(), n);
+    }
+    EXPECT_EQ(::pclose(pipe), 0) << command;
+    return out;
+}
+
+TEST(OptionTable, TheManPageNamesEveryOptionOfTheTableAndNoOther) {
+    const std::string page = ManPage();
+    const std::set<std::string> table = TableSpellings();
+    std::set<std::string> inPage;
+    const std::regex longOption(R"(--[a-z][a-z-]*[a-z])");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), longOption);
+         it != std::sregex_iterator(); ++it) {
+        inPage.insert(it->str());
+    }
+    for (const std::string& spelling : table) {
+        if (spelling.starts_with("--")) {
+            EXPECT_TRUE(inPage.count(spelling)) << spelling << " is not in the man page";
+        } else {
+            // A short option stands at the start of its entry: ".BR -q ", ".BI -P ".
+            EXPECT_TRUE(std::regex_search(page, std::regex("\\n\\.B[IR]? " + spelling + "[ \"]")))
+                << spelling << " is not in the man page";
+        }
+    }
+    for (const std::string& spelling : inPage) {
+        EXPECT_TRUE(table.count(spelling)) << spelling << " is in the man page, not in the table";
+    }
+}
+
+TEST(OptionTable, TheManPageListsEveryExitStatus) {
+    const std::string page = ManPage();
+    const std::size_t section = page.find(".SH EXIT STATUS");
+    ASSERT_NE(section, std::string::npos);
+    const std::string statuses = page.substr(section, page.find(".SH", section + 1) - section);
+    std::set<int> inPage;
+    const std::regex status(R"(\n\.B ([0-9]+)\n)");
+    for (auto it = std::sregex_iterator(statuses.begin(), statuses.end(), status);
+         it != std::sregex_iterator(); ++it) {
+        inPage.insert(std::stoi((*it)[1]));
+    }
+    std::set<int> table;
+    for (const ExitStatusMeaning& row : kExitStatusTable) {
+        table.insert(row.status);
+    }
+    EXPECT_EQ(inPage, table);
+}
+
+TEST(OptionTable, HelpShowsTheDefaultsTheProgramRunsWith) {
+    const SaveOptions defaults;
+    for (const OptionSpec& spec : OptionSpecs()) {
+        const std::string& name = spec.names[spec.names.size() > 1 && spec.names[0].size() == 1];
+        std::string expected;
+        if (name == "jobs") {
+            expected = std::to_string(defaults.jobs);
+        } else if (name == "retries") {
+            expected = std::to_string(defaults.limits.retries);
+        } else if (name == "timeout") {
+            expected = std::to_string(defaults.limits.timeout.count() / 1000);
+        } else if (name == "max-size") {
+            expected = std::to_string(defaults.limits.maxSize >> 30) + "G";
+        } else {
+            continue;
+        }
+        EXPECT_TRUE(spec.help.ends_with("(기본값: " + expected + ")."))
+            << name << ": " << spec.help;
+    }
+}
+
+// What bash offers after "zintra -" with the completion the program makes.
+TEST(OptionTable, BashCompletesEveryOption) {
+    const std::string offered = Output(
+        "bash --norc -c 'source <(\"$0\" --completion bash) || exit 1; "
+        "COMP_WORDS=(zintra -); COMP_CWORD=1; _zintra; printf \"%s\\n\" \"${COMPREPLY[@]}\"' "
+        "'" ZINTRA_EXE "'");
+    std::set<std::string> words;
+    std::istringstream lines(offered);
+    for (std::string line; std::getline(lines, line);) {
+        words.insert(line);
+    }
+    EXPECT_EQ(words, TableSpellings()) << offered;
+
+    const std::string shells = Output(
+        "bash --norc -c 'source <(\"$0\" --completion bash) || exit 1; "
+        "COMP_WORDS=(zintra --completion \"\"); COMP_CWORD=2; _zintra; "
+        "printf \"%s\\n\" \"${COMPREPLY[@]}\"' '" ZINTRA_EXE "'");
+    EXPECT_EQ(shells, "bash\nzsh\n");
+}
+
+TEST(OptionTable, ZshCompletesEveryOption) {
+    const std::string script = Output("'" ZINTRA_EXE "' --completion zsh");
+    EXPECT_TRUE(script.starts_with("#compdef zintra\n")) << script;
+    for (const std::string& spelling : TableSpellings()) {
+        EXPECT_NE(script.find(")" + spelling), std::string::npos) << spelling;
+    }
+}
+
+}  // namespace
+}  // namespace zintra
