@@ -166,7 +166,9 @@ private:
     void Say(const std::string& message) { board_.Print(MessageLine(program_, message)); }
 
     // "PROGRAM: [WHICH LINE: ][ADDRESS: ]TEXT"
-    void Report(const Entry& entry, const std::string& text) {
+    // The address is named where it helps: with a message about what went wrong, and with
+    // --verbose; a recording saved or skipped is named by its file, so the line stays short.
+    void Report(const Entry& entry, const std::string& text, bool withAddress = true) {
         std::string line;
         if (entry.line > 0 && entry.file) {
             line += zintra::Say(Word::kFileLine,
@@ -174,7 +176,7 @@ private:
         } else if (entry.line > 0) {
             line += EscapeForTerminal(LinePlace(entry.line));
         }
-        if (!entry.address.empty()) {
+        if (withAddress && !entry.address.empty()) {
             line += EscapeForTerminal(entry.address) + ": ";
         }
         Say(line + text);
@@ -211,20 +213,23 @@ private:
         ++finished_;
         queue_.Finished(job.queueName);
         const RecordingFetch& fetch = *job.fetch;
-        // A line break in the folder's name is shown as one, not joined into a space.
-        const std::string path = EscapeText(fetch.Target().FinalPath());
+        // A line break in the folder's name is shown as one, not joined into a space. The folder is
+        // the one the command line gave; --verbose names it again, with the address.
+        const std::string shown =
+            EscapeText(options_.verbose ? fetch.Target().FinalPath() : fetch.Target().fileName);
         switch (fetch.GetState()) {
             case FetchState::kSaved:
                 ++saved_;
                 if (!options_.quiet) {
                     Report(job.entry,
-                           zintra::Say(Word::kSavedLine, {path, FormatBytes(fetch.Received())}));
+                           zintra::Say(Word::kSavedLine, {shown, FormatBytes(fetch.Received())}),
+                           options_.verbose);
                 }
                 break;
             case FetchState::kAlreadySaved:
                 ++skipped_;
                 if (!options_.quiet) {
-                    Report(job.entry, zintra::Say(Word::kSkippedLine, {path}));
+                    Report(job.entry, zintra::Say(Word::kSkippedLine, {shown}), options_.verbose);
                 }
                 break;
             default:

@@ -45,11 +45,11 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
 }
 
 std::string ExitStatusHelp() {
-    std::string text = "Exit status:\n";
+    std::string text = Say(Word::kExitHeading) + "\n";
     for (const ExitStatusMeaning& row : kExitStatusTable) {
         std::string status = "  " + std::to_string(row.status);
         status.resize(6, ' ');
-        text += status + WrapWords(row.meaning, status.size(), kHelpColumns) + "\n";
+        text += status + WrapWords(Say(row.meaning), status.size(), kHelpColumns) + "\n";
     }
     return text;
 }

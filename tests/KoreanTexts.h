@@ -111,6 +111,21 @@ inline constexpr std::pair<Word, std::string_view> kEntries[] = {
     {Word::kOutputNotWritten, "표준 출력에 쓰지 못했습니다.\n이유: {1}"},
     {Word::kInputFileNotRead, "주소 파일을 읽지 못했습니다: {1}\n이유: {2}"},
     {Word::kAskingLine, "요청합니다: {1} → {2}"},
+    {Word::kExitHeading, "종료 상태:"},
+    {Word::kExitDone,
+     "완료: 페이지를 만들었거나(--no-open이 아니면 열었거나), 주소나 도움말을 출력했거나, 모든 "
+     "녹음 파일을 저장했거나 이미 있었습니다"},
+    {Word::kExitNoWindow, "창을 열 수 없습니다(디스플레이 없음)"},
+    {Word::kExitBadAddress, "주소가 비어 있거나 링크태그 주소가 아닙니다"},
+    {Word::kExitNotWritten, "페이지를 저장하지 못했습니다"},
+    {Word::kExitNotOpened, "페이지를 저장했지만 열지 못했습니다"},
+    {Word::kExitSaveFailed, "--save: 저장하지 못한 녹음 파일이 있습니다"},
+    {Word::kExitUsage, "명령줄을 이해하지 못했습니다"},
+    {Word::kExitNoInput, "--input-file: 주소 파일을 읽지 못했습니다"},
+    {Word::kExitOutputError,
+     "표준 출력에 쓰지 못했습니다(--print, --help, --version, --completion)"},
+    {Word::kCannotOpenWindow, "창을 열 수 없습니다: {1}"},
+    {Word::kNoDisplay, "디스플레이가 없습니다(DISPLAY와 WAYLAND_DISPLAY가 설정되어 있지 않음)"},
 };
 
 class SpeakKorean : public ::testing::Environment {

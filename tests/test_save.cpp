@@ -1060,8 +1060,11 @@ TEST_F(Save, BatchFromStandardInput) {
         << outcome.err.toStdString();
     for (int line : {3, 5, 7, 9}) {
         EXPECT_TRUE(outcome.err.contains(
-            QStringLiteral("표준 입력 %1번째 줄: ").arg(line).toUtf8() + kPrefix.toUtf8()))
-            << line;
+            QStringLiteral("zintra: 표준 입력 %1번째 줄: 저장했습니다: %2.mp3 (58.6 KiB)\n")
+                .arg(line)
+                .arg((line - 1) / 2)
+                .toUtf8()))
+            << line << outcome.err.toStdString();
     }
     EXPECT_EQ(lines.last(), "zintra: 저장 4, 건너뜀 0, 실패 0, 잘못된 주소 1");
     int most = 0;
@@ -1127,6 +1130,25 @@ TEST_F(Save, CommandLineMisuse) {
     }
     ExpectFiles({});
     EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// A recording saved or skipped is named by its file, and its size in the units --max-size takes;
+// the whole address only with -v.
+TEST_F(Save, ResultLinesNameTheFile) {
+    server_->SetRules(GoodRule());
+    const Outcome saved = Run(SaveArgs({kGood}));
+    EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.err,
+              "zintra: 저장했습니다: voice7.mp3 (293 KiB)\n"
+              "zintra: 저장 1, 건너뜀 0, 실패 0\n");
+    const Outcome skipped = Run(SaveArgs({kGood}), {}, {QStringLiteral("LANGUAGE=en")});
+    EXPECT_EQ(skipped.err,
+              "zintra: Already saved, skipped: voice7.mp3\n"
+              "zintra: Saved 0, skipped 1, failed 0\n");
+    const Outcome verbose = Run(SaveArgs({QStringLiteral("--force"), QStringLiteral("-v"), kGood}));
+    EXPECT_TRUE(verbose.err.contains("zintra: " + kGood.toUtf8() + ": 저장했습니다: " +
+                                     out_.toUtf8() + "/voice7.mp3 (293 KiB)\n"))
+        << verbose.err.toStdString();
 }
 
 // -q: a batch that goes well prints nothing at all; errors are still told, and summed up.
@@ -1395,12 +1417,12 @@ TEST_P(SaveOnSmallDisk, DiskFull) {
         EXPECT_GT(left[0].mid(16).toLongLong(), 0);
         // ... and the message says how much of the disk it holds.
         const QRegularExpressionMatch said =
-            QRegularExpression(QStringLiteral("받아 둔 ([0-9.]+) (B|KB|MB)는 다음에 이어 받도록"))
+            QRegularExpression(QStringLiteral("받아 둔 ([0-9.]+) (B|KiB|MiB)는 다음에 이어 받도록"))
                 .match(QString::fromUtf8(err));
         ASSERT_TRUE(said.hasMatch()) << err.toStdString();
-        const double unit = said.captured(2) == QStringLiteral("MB")   ? 1e6
-                            : said.captured(2) == QStringLiteral("KB") ? 1e3
-                                                                       : 1;
+        const double unit = said.captured(2) == QStringLiteral("MiB")   ? 1024.0 * 1024
+                            : said.captured(2) == QStringLiteral("KiB") ? 1024.0
+                                                                        : 1;
         EXPECT_NEAR(said.captured(1).toDouble() * unit, left[0].mid(16).toDouble(),
                     left[0].mid(16).toDouble() / 100)
             << err.toStdString();
@@ -1512,7 +1534,7 @@ TEST_F(Save, ProgressOnATerminal) {
     EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("voice7.mp3")), 400000));
 
     const QRegularExpression line(QStringLiteral(
-        R"(voice7\.mp3 +(\d+)%  \d+(\.\d)? KB / 400 KB  \d+(\.\d)? [KM]B/s  남은 시간 0:0\d)"));
+        R"(voice7\.mp3 +(\d+)%  \d+(\.\d)? KiB / 391 KiB  \d+(\.\d)? [KM]iB/s  남은 시간 0:0\d)"));
     QStringList percents;
     for (auto match = line.globalMatch(QString::fromUtf8(screen)); match.hasNext();) {
         percents.append(match.next().captured(1));

@@ -27,6 +27,7 @@
 #include "link/DownloadCommand.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
+#include "save/FormatBytes.h"
 #include "ui/Words.h"
 #if ZINTRA_HAVE_SAVE
 #include "app/SaveProgress.h"
@@ -164,7 +165,7 @@ TEST(Terminal, MessageLineIsOneLineWithTheNameAndTheMessageEscaped) {
 
 TEST(Terminal, ExitStatusHelpIsMadeFromTheTable) {
     const std::string help = ExitStatusHelp();
-    EXPECT_TRUE(help.starts_with("Exit status:\n")) << help;
+    EXPECT_TRUE(help.starts_with("종료 상태:\n")) << help;
     std::set<int> statuses;
     for (const ExitStatusMeaning& row : kExitStatusTable) {
         statuses.insert(row.status);
@@ -173,14 +174,16 @@ TEST(Terminal, ExitStatusHelpIsMadeFromTheTable) {
         const std::size_t at = help.find(start);
         ASSERT_NE(at, std::string::npos) << number << " in\n" << help;
         // Its meaning follows, perhaps wrapped: the first words are on its line.
-        const std::string firstWords(row.meaning.substr(0, row.meaning.find(' ', 20)));
+        const std::string meaning = Say(row.meaning);
+        const std::string firstWords(meaning.substr(0, meaning.find(' ', 20)));
         EXPECT_EQ(help.compare(at + start.size(), firstWords.size(), firstWords), 0) << help;
     }
-    EXPECT_EQ(statuses, (std::set<int>{0, 2, 3, 4, 5, 64, 66, 74}));
+    EXPECT_EQ(statuses, (std::set<int>{0, 1, 2, 3, 4, 5, 64, 66, 74}));
     std::size_t lineStart = 0;
     for (std::size_t end = help.find('\n'); end != std::string::npos;
          lineStart = end + 1, end = help.find('\n', lineStart)) {
-        EXPECT_LE(end - lineStart, kHelpColumns) << help.substr(lineStart, end - lineStart);
+        const std::string line = help.substr(lineStart, end - lineStart);
+        EXPECT_LE(static_cast<std::size_t>(DisplayWidth(line)), kHelpColumns) << line;
     }
 }
 
@@ -380,9 +383,35 @@ TEST(OptionValues, CountsSecondsAndSizes) {
     EXPECT_EQ(ParseSize("500M"), std::int64_t{500} << 20);
     EXPECT_EQ(ParseSize("2G"), std::int64_t{2} << 30);
     EXPECT_EQ(ParseSize("0"), 0);
-    for (const char* bad : {"", "K", "1KB", "1T", "-1", "1.5G", " 1", "9223372036854775807K",
-                            "99999999999999999999"}) {
+    // The units sizes are printed in are taken too.
+    EXPECT_EQ(ParseSize("1KiB"), 1024);
+    EXPECT_EQ(ParseSize("500MiB"), std::int64_t{500} << 20);
+    EXPECT_EQ(ParseSize("2GiB"), std::int64_t{2} << 30);
+    EXPECT_EQ(ParseSize("2giB"), std::int64_t{2} << 30);
+    for (const char* bad :
+         {"", "K", "1KB", "1T", "-1", "1.5G", " 1", "9223372036854775807K", "99999999999999999999",
+          "KiB", "1iB", "1TiB", "1Kib", "1KIB", "1 KiB"}) {
         EXPECT_EQ(ParseSize(bad), std::nullopt) << bad;
+    }
+}
+
+// Sizes are printed in the units --max-size takes: 1 KiB is 1024 bytes.
+TEST(FormatBytes, BinaryUnitsWithOneDecimalBelowAHundred) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 B"},
+        {17, "17 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"},
+        {812 * 1024, "812 KiB"},
+        {1024 * 1024 - 1, "1.0 MiB"},  // not "1024 KiB"
+        {std::int64_t{45} * 1024 * 1024 / 10, "4.5 MiB"},
+        {std::int64_t{2} << 30, "2.0 GiB"},
+        {std::int64_t{3} << 40, "3.0 TiB"},
+        {std::int64_t{5000} << 40, "5000 TiB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(FormatBytes(bytes), text) << bytes;
     }
 }
 

@@ -408,7 +408,7 @@ const PolicyCase kCases[] = {
              return e;
          }()},
     {.name = "AnnouncedLengthBeyondMaxSizeFails",
-     .exchanges = {Fail({.answers = {Ok(2000)}}, "너무 큽니다(2.0 KB, 최대 1.0 KB)", true)},
+     .exchanges = {Fail({.answers = {Ok(2000)}}, "너무 큽니다(2.0 KiB, 최대 1000 B)", true)},
      .limits = {.maxSize = 1000}},
     {.name = "AnnouncedTotalBeyondMaxSizeFails",
      .exchanges = {Fail({.answers = {Partial("bytes 100-1999/2000", 1900)}}, "너무 큽니다", true)},
@@ -416,7 +416,7 @@ const PolicyCase kCases[] = {
      .limits = {.maxSize = 1000}},
     {.name = "BodyBeyondMaxSizeFailsAsItComes",
      .exchanges = {Fail({.answers = {Ok(-1)}, .body = {600, 600}, .bodyPiecesWritten = 1},
-                        "너무 큽니다(1.0 KB를 넘었습니다)", true)},
+                        "너무 큽니다(1000 B를 넘었습니다)", true)},
      .limits = {.maxSize = 1000}},
     {.name = "AnnouncedLengthBeyondFreeSpaceFailsAtOnce",
      .exchanges = {Fail({.answers = {Ok(5000)}, .freeSpace = 4999}, "디스크가 가득 찼습니다",
@@ -648,10 +648,10 @@ TEST(PolicySpace, TransfersUnderWayCountAgainstTheFreeSpace) {
     second.NextRequest();
     const TransferStep refused = second.OnAnswer(Ok(1500), 2000);
     EXPECT_EQ(refused.kind, StepKind::kFail);
-    EXPECT_NE(refused.reason.find("디스크가 가득 찼습니다: 남은 1.5 KB를 받을 자리가 500 B밖에"),
+    EXPECT_NE(refused.reason.find("디스크가 가득 찼습니다: 남은 1.5 KiB를 받을 자리가 500 B밖에"),
               std::string::npos)
         << refused.reason;
-    EXPECT_NE(refused.reason.find("1.5 KB를 더 받습니다"), std::string::npos) << refused.reason;
+    EXPECT_NE(refused.reason.find("1.5 KiB를 더 받습니다"), std::string::npos) << refused.reason;
 
     // What the first wrote is on the disk now, and no longer promised.
     ASSERT_EQ(first.OnBody(1000).kind, StepKind::kWrite);
