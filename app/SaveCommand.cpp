@@ -201,7 +201,14 @@ private:
             };
             events.progress = [job] { job->note.clear(); };
             if (options_.verbose) {
-                Say(zintra::Say(Word::kAskingLine, {job->target.url, job->target.fileName}));
+                events.asking = [this, job](const TransferRequest& request) {
+                    Say(zintra::Say(Word::kAskingLine, {request.url, job->target.fileName}));
+                };
+                events.answered = [this, job](const TransferAnswer& answer) {
+                    Say(zintra::Say(Word::kAnsweredLine,
+                                    {job->target.fileName, std::to_string(answer.status),
+                                     EscapeText(answer.reason)}));
+                };
             }
             job->fetch = std::make_unique<RecordingFetch>(job->target, limits_, std::move(events));
             job->fetch->Start();

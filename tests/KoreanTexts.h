@@ -126,6 +126,7 @@ inline constexpr std::pair<Word, std::string_view> kEntries[] = {
      "표준 출력에 쓰지 못했습니다(--print, --help, --version, --completion)"},
     {Word::kCannotOpenWindow, "창을 열 수 없습니다: {1}"},
     {Word::kNoDisplay, "디스플레이가 없습니다(DISPLAY와 WAYLAND_DISPLAY가 설정되어 있지 않음)"},
+    {Word::kAnsweredLine, "{1}: 응답 HTTP {2} {3}"},
 };
 
 class SpeakKorean : public ::testing::Environment {

@@ -1172,16 +1172,19 @@ TEST_F(Save, QuietSaysNothingButErrors) {
 // -i FILE: the addresses of a list, each message naming its line there; "-" is standard input.
 TEST_F(Save, AddressesFromAFile) {
     server_->SetRules(GoodRule());
-    QFile list(QDir(work_).filePath(QStringLiteral("list.txt")));
+    QTemporaryDir lists;
+    ASSERT_TRUE(lists.isValid());
+    const QString listPath = QDir(lists.path()).filePath(QStringLiteral("list.txt"));
+    QFile list(listPath);
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write("# replies\n" + kGood.toUtf8() + "\nnonsense\n");
     list.close();
-    const Outcome outcome = Run(SaveArgs({QStringLiteral("-i"), QStringLiteral("list.txt")}));
+    const Outcome outcome = Run(SaveArgs({QStringLiteral("-i"), listPath}));
     EXPECT_EQ(outcome.status, 2) << outcome.err.toStdString();
     ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
-    EXPECT_TRUE(
-        outcome.err.contains("zintra: list.txt 3번째 줄: nonsense: " +
-                             QStringLiteral("주소를 제대로 입력하지 않으셨습니다.").toUtf8()))
+    EXPECT_TRUE(outcome.err.contains(
+        "zintra: " + listPath.toUtf8() +
+        " 3번째 줄: nonsense: " + QStringLiteral("주소를 제대로 입력하지 않으셨습니다.").toUtf8()))
         << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains("zintra: 저장 1, 건너뜀 0, 실패 0, 잘못된 주소 1"))
         << outcome.err.toStdString();
@@ -1198,7 +1201,8 @@ TEST_F(Save, AddressesFromAFile) {
     EXPECT_EQ(server_->Requests().size(), 1);
 }
 
-// -v: each request before it is made, each retry with its reason as it comes.
+// -v: each request before it is made, each answer's status, each retry with its reason as it
+// comes.
 TEST_F(Save, VerboseTellsWhatIsAskedAndEachRetry) {
     server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"status:503", "ok"})}});
     const Outcome outcome = Run(SaveArgs({QStringLiteral("-v"), kGood}));
@@ -1207,8 +1211,13 @@ TEST_F(Save, VerboseTellsWhatIsAskedAndEachRetry) {
         << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains("/vr/good/voice7.mp3 → voice7.mp3\n"))
         << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 응답 HTTP 503 "))
+        << outcome.err.toStdString();
     EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 다시 시도 1: "))
         << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 응답 HTTP 200 "))
+        << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err.count("요청합니다: "), 2) << outcome.err.toStdString();
 }
 
 // The transfers live in a module of their own, loaded at the first save: the program itself does
@@ -1493,6 +1502,11 @@ TEST_F(Save, ProgressOnATerminal) {
     if (pid == 0) {
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("DISPLAY");
+        // The Korean session, whose words the lines are checked against.
+        ::unsetenv("LC_MESSAGES");
+        ::unsetenv("LANG");
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("LANGUAGE", "ko", 1);
         // Wine's runner hands the terminal itself to the program, not files in its place.
         ::setenv("ZINTRA_WINE_RUN_STREAMS", "inherit", 1);
         if (::chdir(QFile::encodeName(work_).constData()) != 0) {
