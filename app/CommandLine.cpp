@@ -260,9 +260,9 @@ int PrintMediaAddresses(const std::string& program) {
 }
 
 std::string HelpText(const OptionParser& parser, const std::string& program) {
-    return Say(Word::kHelpUsage, {program}) + "\n" + Say(Word::kHelpIntro) + "\n\n" +
-           ExitStatusHelp() + "\n" + parser.OptionsHelp() + "\n" + Say(Word::kArgumentsHeading) +
-           "\n";
+    return Say(Word::kHelpUsage, {program}) + "\n" +
+           WrapWords(Say(Word::kHelpIntro), 0, kHelpColumns) + "\n\n" + ExitStatusHelp() + "\n" +
+           parser.OptionsHelp() + "\n" + Say(Word::kArgumentsHeading) + "\n";
 }
 
 int Run(const std::vector<std::string>& arguments, const std::string& program) {

@@ -49,7 +49,7 @@ inline constexpr std::pair<Word, std::string_view> kEntries[] = {
     {Word::kHelpUsage, "사용법: {1} [옵션] [ADDRESS]"},
     {Word::kHelpIntro,
      "ADDRESS로 준 음성 댓글 링크태그 주소에서 녹음 파일로 가는 링크 하나가 든 "
-     "페이지\nclick.html을 작업 디렉터리에 만들고 브라우저로 엽니다. ADDRESS가 없으면 창을 "
+     "페이지 click.html을 작업 디렉터리에 만들고 브라우저로 엽니다. ADDRESS가 없으면 창을 "
      "엽니다."},
     {Word::kOptionsHeading, "옵션:"},
     {Word::kArgumentsHeading, "인수:\n  ADDRESS  사이트에서 복사한 음성 댓글 링크태그 주소."},

@@ -13,6 +13,7 @@
 #include "KoreanTexts.h"
 #include "app/OptionTable.h"
 #include "app/SaveOptions.h"
+#include "app/SaveProgress.h"
 #include "app/Terminal.h"
 
 namespace zintra {
@@ -115,6 +116,20 @@ TEST(OptionTable, HelpShowsTheDefaultsTheProgramRunsWith) {
         }
         EXPECT_TRUE(spec.help.ends_with("(기본값: " + expected + ")."))
             << name << ": " << spec.help;
+    }
+}
+
+// --help fits a terminal of 80 columns in every language, Hangul taking two columns each.
+TEST(OptionTable, HelpFitsEightyColumns) {
+    for (const char* language : {"ko", "en"}) {
+        const std::string help = Output(std::string("LC_ALL=C.UTF-8 LANGUAGE=") + language + " '" +
+                                        ZINTRA_EXE + "' --help");
+        EXPECT_GT(help.size(), 1000u) << language;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(DisplayWidth(line), static_cast<int>(kHelpColumns))
+                << language << ": " << line;
+        }
     }
 }
 
