@@ -2,6 +2,7 @@
 // every option of the table and nothing else, and the shell completes every one of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -77,6 +78,24 @@ TEST(OptionTable, TheManPageNamesEveryOptionOfTheTableAndNoOther) {
     }
     for (const std::string& spelling : inPage) {
         EXPECT_TRUE(table.count(spelling)) << spelling << " is in the man page, not in the table";
+    }
+}
+
+// Each entry of the man page gives the default the program runs with, as --help does.
+TEST(OptionTable, TheManPageGivesTheDefaultsOfTheTable) {
+    const std::string page = ManPage();
+    for (const OptionRow& row : OptionTable()) {
+        if (!row.defaultValue) {
+            continue;
+        }
+        const std::size_t entry = page.find("\n.BI " + LongForm(row));
+        const std::size_t shortEntry =
+            row.shortName ? page.find(std::string("\n.BI -") + row.shortName) : std::string::npos;
+        const std::size_t at = std::min(entry, shortEntry);
+        ASSERT_NE(at, std::string::npos) << LongForm(row);
+        const std::string text = page.substr(at, page.find("\n.TP", at) - at);
+        EXPECT_NE(text.find("(default " + row.defaultValue() + ")"), std::string::npos)
+            << LongForm(row) << ":" << text;
     }
 }
 
