@@ -125,33 +125,27 @@ std::string BashScript(std::string_view program) {
         }
     }
     const std::string function = FunctionName(program);
+    // One branch of the case for each kind of value the table has.
+    const auto branch = [](const std::vector<std::string>& spellings, std::string_view action) {
+        return spellings.empty() ? std::string()
+                                 : "        " + Joined(spellings, "|") + ")\n" +
+                                       std::string(action) + "            return ;;\n";
+    };
     return "# bash completion for " + std::string(program) + ", made from its table of options\n" +
            function +
            "() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
            "    COMPREPLY=()\n"
-           "    case $prev in\n"
-           "        " +
-           Joined(folders, "|") +
-           ")\n"
-           "            compopt -o filenames 2>/dev/null\n"
-           "            mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n"
-           "            return ;;\n"
-           "        " +
-           Joined(files, "|") +
-           ")\n"
-           "            compopt -o filenames 2>/dev/null\n"
-           "            mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-           "            return ;;\n"
-           "        " +
-           Joined(shells, "|") +
-           ")\n"
-           "            mapfile -t COMPREPLY < <(compgen -W 'bash zsh' -- \"$cur\")\n"
-           "            return ;;\n"
-           "        " +
-           Joined(others, "|") +
-           ")\n"
-           "            return ;;\n"
+           "    case $prev in\n" +
+           branch(folders,
+                  "            compopt -o filenames 2>/dev/null\n"
+                  "            mapfile -t COMPREPLY < <(compgen -d -- \"$cur\")\n") +
+           branch(files,
+                  "            compopt -o filenames 2>/dev/null\n"
+                  "            mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n") +
+           branch(shells,
+                  "            mapfile -t COMPREPLY < <(compgen -W 'bash zsh' -- \"$cur\")\n") +
+           branch(others, "") +
            "    esac\n"
            "    if [[ $cur == -* ]]; then\n"
            "        mapfile -t COMPREPLY < <(compgen -W '" +

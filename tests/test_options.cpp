@@ -170,6 +170,16 @@ TEST(OptionTable, BashCompletesEveryOption) {
         "COMP_WORDS=(zintra --completion \"\"); COMP_CWORD=2; _zintra; "
         "printf \"%s\\n\" \"${COMPREPLY[@]}\"' '" ZINTRA_EXE "'");
     EXPECT_EQ(shells, "bash\nzsh\n");
+
+    // A folder's option completes folders, a file's option files too.
+    const std::string values = Output(
+        "d=$(mktemp -d) && cd \"$d\" && mkdir folder && touch file && "
+        "bash --norc -c 'source <(\"$0\" --completion bash) || exit 1; "
+        "COMP_WORDS=(zintra -P \"\"); COMP_CWORD=2; _zintra; printf \"%s\\n\" \"${COMPREPLY[@]}\"; "
+        "COMP_WORDS=(zintra --input-file \"\"); COMP_CWORD=2; _zintra; "
+        "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort' '" ZINTRA_EXE
+        "'; s=$?; rm -rf \"$d\"; exit $s");
+    EXPECT_EQ(values, "folder\nfile\nfolder\n");
 }
 
 TEST(OptionTable, ZshCompletesEveryOption) {
