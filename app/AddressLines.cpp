@@ -7,6 +7,7 @@
 
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -146,7 +147,7 @@ std::vector<AddressLine> ReadAddressLines(std::FILE* stream) {
 
 Text LinePlace(int number) {
     const std::string digits = std::to_string(number);
-    return u"표준 입력 " + Text(digits.begin(), digits.end()) + u"번째 줄: ";
+    return SayText(Word::kInputLine, {Text(digits.begin(), digits.end())});
 }
 
 }  // namespace zintra

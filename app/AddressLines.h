@@ -55,7 +55,8 @@ private:
 // Every address line of the stream to its end.
 std::vector<AddressLine> ReadAddressLines(std::FILE* stream);
 
-// "표준 입력 N번째 줄: ", the place of a line in messages about it.
+// The place of a line of standard input in messages about it ("Standard input, line N: " in
+// English).
 Text LinePlace(int number);
 
 }  // namespace zintra

@@ -14,8 +14,9 @@
 
 #include "app/AddressLines.h"
 #include "app/OptionParser.h"
+#include "app/OptionTable.h"
 #include "app/OptionValues.h"
-#include "app/SaveCommand.h"
+#include "app/SaveOptions.h"
 #include "app/Terminal.h"
 #include "link/AddressConversion.h"
 #include "link/DownloadCommand.h"
@@ -30,140 +31,119 @@ namespace zintra {
 
 namespace {
 
-std::vector<OptionSpec> SaveOptionSpecs();
-
-std::vector<OptionSpec> Options() {
-    std::vector<OptionSpec> options = {
-        {{"h", "help"}, "", "Displays help on commandline options."},
-        {{"help-all"}, "", "", false},
-        {{"v", "version"}, "", "Displays version information."},
-        {{"no-open"}, "", "Write the page but do not open it."},
-        {{"print"},
-         "",
-         "Write no page; print the recording's address on standard output. With - for ADDRESS, "
-         "one line for each address line of standard input."},
-    };
-    std::vector<OptionSpec> save = SaveOptionSpecs();
-    options.insert(options.end(), std::make_move_iterator(save.begin()),
-                   std::make_move_iterator(save.end()));
-    return options;
-}
-
 int UsageError(std::string_view program, const std::string& message) {
-    ShowError(program, message + "; see --help.");
+    ShowError(program, Say(Word::kSeeHelp, {message}));
     return kExitUsage;
 }
 
-// Saving recordings: its options and their command.
-constexpr int kMaxRetries = 100;
-constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
-
-std::vector<OptionSpec> SaveOptionSpecs() {
-    const std::string jobs = "With --save: how many recordings to fetch at once, 1 to " +
-                             std::to_string(kMaxJobs) + " (default " +
-                             std::to_string(kDefaultJobs) + ").";
-    return {
-        {{"save"},
-         "",
-         "Save the recordings themselves (no page): any number of ADDRESS arguments, and - for "
-         "one address a line on standard input."},
-        {{"output"},
-         "DIR",
-         "With --save: the folder to save into (made when missing; default: the working "
-         "directory)."},
-        {{"jobs"}, "N", jobs},
-        {{"force"}, "", "With --save: replace recordings already saved instead of skipping them."},
-        {{"quiet"}, "", "With --save: no progress lines, only one line per address."},
-        {{"retries"},
-         "N",
-         "With --save: how many times a transfer is tried again after a dropped connection, a "
-         "stall or a server error, 0 to 100 (default 5)."},
-        {{"retry-pause"},
-         "SECONDS",
-         "With --save: the pause before the first retry, doubled for each one after it "
-         "(default 1)."},
-        {{"timeout"},
-         "SECONDS",
-         "With --save: how long a transfer may go without data before it counts as stalled "
-         "(default 30)."},
-        {{"max-size"},
-         "SIZE",
-         "With --save: the largest recording taken, in bytes or with K, M or G (default 2G)."},
-    };
+// The first row of that mode given on the command line (--save itself aside).
+const OptionRow* GivenRow(const OptionParser& parser, OptionMode mode) {
+    for (const OptionRow& row : OptionTable()) {
+        if (row.mode == mode && row.name != "save" && parser.IsSet(row.name)) {
+            return &row;
+        }
+    }
+    return nullptr;
 }
 
-// The options that mean something only with --save, in the order they are named when given
-// without it.
-constexpr std::string_view kSaveOnly[] = {"output",  "jobs",        "force",   "quiet",
-                                          "retries", "retry-pause", "timeout", "max-size"};
-
-// --save and its options; nothing when --save and its options are not on the command line.
-std::optional<int> RunSave(const OptionParser& parser, const std::string& program) {
-    if (!parser.IsSet("save")) {
-        for (const std::string_view option : kSaveOnly) {
-            if (parser.IsSet(option)) {
-                return UsageError(program, "--" + std::string(option) + " goes with --save");
-            }
-        }
+// A count in [low, high], or the usage error that says so.
+std::optional<int> CountOption(const OptionParser& parser, std::string_view name, int low, int high,
+                               std::string& error) {
+    const std::optional<int> value = ParseCount(parser.Value(name));
+    if (!value || *value < low || *value > high) {
+        error = Say(Word::kNumberRange,
+                    {"--" + std::string(name), std::to_string(low), std::to_string(high)});
         return std::nullopt;
     }
-    for (const std::string_view other : {"print", "no-open"}) {
-        if (parser.IsSet(other)) {
-            return UsageError(program,
-                              "--save and --" + std::string(other) + " do not go together");
-        }
-    }
+    return value;
+}
+
+// The options of --save as SaveOptions, or the usage error that says what is wrong with them.
+std::optional<SaveOptions> ReadSaveOptions(const OptionParser& parser, std::string& error) {
     SaveOptions options;
+    const std::string maxWait = std::to_string(kMaxWait.count() / 1000);
     if (parser.IsSet("jobs")) {
-        const std::optional<int> jobs = ParseCount(parser.Value("jobs"));
-        if (!jobs || *jobs < 1 || *jobs > kMaxJobs) {
-            return UsageError(program,
-                              "--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
+        const std::optional<int> jobs = CountOption(parser, "jobs", 1, kMaxJobs, error);
+        if (!jobs) {
+            return std::nullopt;
         }
         options.jobs = *jobs;
     }
-    if (parser.IsSet("output")) {
-        options.folder = parser.Value("output");
+    if (parser.IsSet("output-dir")) {
+        options.folder = parser.Value("output-dir");
         if (options.folder.empty()) {
-            return UsageError(program, "--output needs a folder");
+            error = Say(Word::kFolderNeeded, {"--output-dir"});
+            return std::nullopt;
+        }
+    }
+    if (parser.IsSet("input-file")) {
+        options.inputFile = parser.Value("input-file");
+        if (options.inputFile.empty()) {
+            error = Say(Word::kFileNeeded, {"--input-file"});
+            return std::nullopt;
         }
     }
     if (parser.IsSet("retries")) {
-        const std::optional<int> retries = ParseCount(parser.Value("retries"));
-        if (!retries || *retries < 0 || *retries > kMaxRetries) {
-            return UsageError(program,
-                              "--retries takes a number from 0 to " + std::to_string(kMaxRetries));
+        const std::optional<int> retries = CountOption(parser, "retries", 0, kMaxRetries, error);
+        if (!retries) {
+            return std::nullopt;
         }
-        options.retries = *retries;
+        options.limits.retries = *retries;
     }
     if (parser.IsSet("retry-pause")) {
         const auto pause = ParseSeconds(parser.Value("retry-pause"));
         if (!pause || *pause > kMaxWait) {
-            return UsageError(program, "--retry-pause takes seconds from 0 to 3600");
+            error = Say(Word::kSecondsRange, {"--retry-pause", "0", maxWait});
+            return std::nullopt;
         }
-        options.retryPause = *pause;
+        options.limits.retryPause = *pause;
     }
     if (parser.IsSet("timeout")) {
         const auto timeout = ParseSeconds(parser.Value("timeout"));
         if (!timeout || timeout->count() <= 0 || *timeout > kMaxWait) {
-            return UsageError(program, "--timeout takes seconds, more than 0 and up to 3600");
+            error = Say(Word::kSecondsAboveZero, {"--timeout", maxWait});
+            return std::nullopt;
         }
-        options.timeout = *timeout;
+        options.limits.timeout = *timeout;
     }
     if (parser.IsSet("max-size")) {
         const std::optional<std::int64_t> size = ParseSize(parser.Value("max-size"));
         if (!size || *size <= 0) {
-            return UsageError(program,
-                              "--max-size takes a size in bytes, or with K, M or G, above 0");
+            error = Say(Word::kSizeAboveZero, {"--max-size"});
+            return std::nullopt;
         }
-        options.maxSize = *size;
+        options.limits.maxSize = *size;
     }
     options.force = parser.IsSet("force");
     options.quiet = parser.IsSet("quiet");
-    if (parser.Positional().empty()) {
-        return UsageError(program, "--save needs an ADDRESS or -");
+    options.verbose = parser.IsSet("verbose");
+    if (options.quiet && options.verbose) {
+        error = Say(Word::kNotTogether, {"--quiet", "--verbose"});
+        return std::nullopt;
     }
-    return RunSaveCommand(program, parser.Positional(), options);
+    return options;
+}
+
+// --save and its options; nothing when --save and its options are not on the command line.
+std::optional<int> RunSave(const OptionParser& parser, const std::string& program) {
+    if (!parser.IsSet("save")) {
+        if (const OptionRow* row = GivenRow(parser, OptionMode::kSave)) {
+            return UsageError(program, Say(Word::kGoesWithSave, {LongForm(*row)}));
+        }
+        return std::nullopt;
+    }
+    if (const OptionRow* row = GivenRow(parser, OptionMode::kPage)) {
+        return UsageError(program, Say(Word::kNotTogether, {"--save", LongForm(*row)}));
+    }
+    std::string error;
+    const std::optional<SaveOptions> options = ReadSaveOptions(parser, error);
+    if (!options) {
+        return UsageError(program, error);
+    }
+    if (parser.Positional().empty() && options->inputFile.empty()) {
+        return UsageError(program, Say(Word::kSaveNeedsAddress));
+    }
+    return RunSaveCommand(program, parser.Positional(), *options);
 }
 
 // The address box of a press without a window: the address from the command line, messages on
@@ -272,39 +252,37 @@ int PrintMediaAddresses(const std::string& program) {
         status = lineStatus != kExitDone ? lineStatus : status;
     }
     if (outputError != 0) {
-        ShowError(program,
-                  std::string("표준 출력에 쓰지 못했습니다.\n이유: ") + std::strerror(outputError));
+        ShowError(program, Say(Word::kOutputNotWritten, {std::strerror(outputError)}));
         return kExitOutputError;
     }
     return status;
 }
 
 std::string HelpText(const OptionParser& parser, const std::string& program) {
-    return "Usage: " + program + " [options] [ADDRESS]\n" +
-           "Makes click.html in the working directory: a page with one link to the voice "
-           "recording\nof a voice-reply link-tag address, and opens it in the browser. Without an "
-           "ADDRESS,\nopens the window.\n\n" +
-           ExitStatusHelp() + "\n" + parser.OptionsHelp() +
-           "\nArguments:\n"
-           "  ADDRESS  The voice-reply link-tag address, as copied from the site.\n";
+    return Say(Word::kHelpUsage, {program}) + "\n" +
+           WrapWords(Say(Word::kHelpIntro), 0, kHelpColumns) + "\n\n" + ExitStatusHelp() + "\n" +
+           parser.OptionsHelp() + "\n" + Say(Word::kArgumentsHeading) + "\n";
 }
 
 int Run(const std::vector<std::string>& arguments, const std::string& program) {
-    OptionParser parser(Options());
+    OptionParser parser(OptionSpecs());
     if (!parser.Parse(arguments)) {
-        std::string error = parser.ErrorText();
-        if (error.ends_with('.')) {
-            error.pop_back();
-        }
         // The error quotes the argument, which may hold anything: a line break in it is shown as
         // one, not joined into the line.
-        return UsageError(program, EscapeText(error));
+        return UsageError(program, EscapeText(parser.ErrorText()));
     }
-    if (parser.IsSet("help") || parser.IsSet("help-all")) {
+    if (parser.IsSet("help")) {
         return WriteOutput(program, HelpText(parser, program));
     }
     if (parser.IsSet("version")) {
         return WriteOutput(program, program + " " + ZINTRA_VERSION + "\n");
+    }
+    if (parser.IsSet("completion")) {
+        const std::string script = CompletionScript(parser.Value("completion"), program);
+        if (script.empty()) {
+            return UsageError(program, Say(Word::kShellNeeded, {"--completion"}));
+        }
+        return WriteOutput(program, script);
     }
 
     if (const std::optional<int> saved = RunSave(parser, program)) {
@@ -313,8 +291,8 @@ int Run(const std::vector<std::string>& arguments, const std::string& program) {
 
     const std::vector<std::string>& positional = parser.Positional();
     if (positional.size() != 1) {
-        return UsageError(program, positional.empty() ? "An ADDRESS is needed"
-                                                      : "Only one ADDRESS is taken at a time");
+        return UsageError(program,
+                          Say(positional.empty() ? Word::kAddressNeeded : Word::kOneAddress));
     }
     // An empty argument is an address too: the empty one, which gets the empty-box message.
     const Text address = Utf8ToWide(positional.front());

@@ -1,8 +1,10 @@
 #include "app/OptionParser.h"
 
 #include <algorithm>
+#include <span>
 
 #include "app/Terminal.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -27,7 +29,7 @@ void OptionParser::Take(std::string_view name, const std::string& argument,
     const std::size_t assign = argument.find('=');
     if (options_[static_cast<std::size_t>(index)].valueName.empty()) {
         if (assign != std::string::npos) {
-            error_ = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+            valueError_ = {ParseError::kUnexpectedValue, {argument.substr(0, assign)}};
         }
         return;
     }
@@ -38,7 +40,36 @@ void OptionParser::Take(std::string_view name, const std::string& argument,
         // The next argument is the value whatever it looks like, "--output --x" included.
         values.push_back(arguments[at]);
     } else {
-        error_ = "Missing value after '" + argument + "'.";
+        valueError_ = {ParseError::kMissingValue, {argument}};
+    }
+}
+
+void OptionParser::TakeBundle(const std::string& argument,
+                              const std::vector<std::string>& arguments, std::size_t& at) {
+    for (std::size_t letter = 1; letter < argument.size(); ++letter) {
+        const std::string name(1, argument[letter]);
+        const int index = Find(name);
+        if (index < 0) {
+            unknown_.push_back(name);
+            return;  // what follows an unknown letter cannot be read
+        }
+        given_.push_back(index);
+        if (options_[static_cast<std::size_t>(index)].valueName.empty()) {
+            continue;
+        }
+        std::vector<std::string>& values = values_[static_cast<std::size_t>(index)];
+        std::string_view rest = std::string_view(argument).substr(letter + 1);
+        if (rest.starts_with('=')) {
+            rest.remove_prefix(1);  // -j=2, as --jobs=2
+            values.emplace_back(rest);
+        } else if (!rest.empty()) {
+            values.emplace_back(rest);  // -j2, -qP/tmp
+        } else if (++at < arguments.size()) {
+            values.push_back(arguments[at]);
+        } else {
+            valueError_ = {ParseError::kMissingValue, {"-" + name}};
+        }
+        return;
     }
 }
 
@@ -47,7 +78,7 @@ bool OptionParser::Parse(const std::vector<std::string>& arguments) {
     values_.assign(options_.size(), {});
     positional_.clear();
     unknown_.clear();
-    error_.clear();
+    valueError_ = {};
     bool onlyPositional = false;
     for (std::size_t at = 1; at < arguments.size(); ++at) {
         const std::string& argument = arguments[at];
@@ -56,13 +87,20 @@ bool OptionParser::Parse(const std::vector<std::string>& arguments) {
         } else if (argument == "--") {
             onlyPositional = true;
         } else {
-            // "-style" is one unknown option, not five unknown letters.
             const std::size_t dashes = argument[1] == '-' ? 2 : 1;
             const std::string_view rest = std::string_view(argument).substr(dashes);
-            Take(rest.substr(0, rest.find('=')), argument, arguments, at);
+            const std::string_view name = rest.substr(0, rest.find('='));
+            // A single-dash word that names no option is read as letters when its first letter
+            // is one ("-qj2"); otherwise "-style" is one unknown option, not five unknown letters.
+            if (dashes == 1 && name.size() > 1 && Find(name) < 0 &&
+                Find(std::string(1, name.front())) >= 0) {
+                TakeBundle(argument, arguments, at);
+            } else {
+                Take(name, argument, arguments, at);
+            }
         }
     }
-    return error_.empty() && unknown_.empty();
+    return valueError_.kind == ParseError::kNone && unknown_.empty();
 }
 
 bool OptionParser::IsSet(std::string_view name) const {
@@ -79,18 +117,37 @@ std::string OptionParser::Value(std::string_view name) const {
     return values_[static_cast<std::size_t>(index)].back();
 }
 
+ParseError OptionParser::Error() const {
+    if (valueError_.kind != ParseError::kNone) {
+        return valueError_;
+    }
+    if (!unknown_.empty()) {
+        return {ParseError::kUnknown, unknown_};
+    }
+    return {};
+}
+
 std::string OptionParser::ErrorText() const {
-    if (!error_.empty()) {
-        return error_;
+    const ParseError error = Error();
+    switch (error.kind) {
+        case ParseError::kNone:
+            break;
+        case ParseError::kUnknown: {
+            if (error.names.size() == 1) {
+                return Say(Word::kUnknownOption, {error.names.front()});
+            }
+            std::string names;
+            for (const std::string& name : error.names) {
+                names += (names.empty() ? "" : ", ") + name;
+            }
+            return Say(Word::kUnknownOptions, {names});
+        }
+        case ParseError::kMissingValue:
+            return Say(Word::kMissingValue, {error.names.front()});
+        case ParseError::kUnexpectedValue:
+            return Say(Word::kUnexpectedValue, {error.names.front()});
     }
-    if (unknown_.size() == 1) {
-        return "Unknown option '" + unknown_.front() + "'.";
-    }
-    std::string text;
-    for (const std::string& name : unknown_) {
-        text += (text.empty() ? "Unknown options: " : ", ") + name;
-    }
-    return text.empty() ? text : text + ".";
+    return {};
 }
 
 std::string OptionParser::OptionsHelp() const {
@@ -101,7 +158,8 @@ std::string OptionParser::OptionsHelp() const {
             continue;
         }
         std::string names;
-        for (const std::string& name : option.names) {
+        const std::size_t shown = option.shownNames == 0 ? option.names.size() : option.shownNames;
+        for (const std::string& name : std::span(option.names).first(shown)) {
             names +=
                 (names.empty() ? "" : ", ") + std::string(name.size() == 1 ? "-" : "--") + name;
         }
@@ -111,7 +169,7 @@ std::string OptionParser::OptionsHelp() const {
         widest = std::max(widest, names.size());
         rows.emplace_back(std::move(names), &option.help);
     }
-    std::string text = "Options:\n";
+    std::string text = Say(Word::kOptionsHeading) + "\n";
     const std::size_t column = 2 + widest + 2;
     for (auto& [names, help] : rows) {
         names.resize(widest, ' ');

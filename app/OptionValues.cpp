@@ -75,6 +75,14 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
 
 std::optional<std::int64_t> ParseSize(std::string_view text) {
     int shift = 0;
+    // "KiB" is "K", as the sizes are printed.
+    if (text.size() > 3 && text.ends_with("iB")) {
+        text.remove_suffix(2);
+        if (text.back() != 'K' && text.back() != 'k' && text.back() != 'M' && text.back() != 'm' &&
+            text.back() != 'G' && text.back() != 'g') {
+            return std::nullopt;
+        }
+    }
     if (!text.empty()) {
         switch (text.back()) {
             case 'K':
@@ -101,6 +109,17 @@ std::optional<std::int64_t> ParseSize(std::string_view text) {
         return std::nullopt;
     }
     return *value << shift;
+}
+
+std::string FormatSizeOption(std::int64_t bytes) {
+    static constexpr char kUnits[] = {'G', 'M', 'K'};
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 30 - 10 * i;
+        if (bytes > 0 && bytes % (std::int64_t{1} << shift) == 0) {
+            return std::to_string(bytes >> shift) + kUnits[i];
+        }
+    }
+    return std::to_string(bytes);
 }
 
 }  // namespace zintra

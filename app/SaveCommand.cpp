@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -36,7 +37,8 @@ constexpr std::int64_t kRateWindowMs = 5000;
 
 struct Entry {
     Text address;
-    int line = 0;  // its line on standard input; 0 for an argument
+    int line = 0;       // its line on standard input or in the address file; 0 for an argument
+    bool file = false;  // the line is the address file's
 };
 
 struct Job {
@@ -59,15 +61,18 @@ public:
           reap_([this] { finishedFetches_.clear(); }) {}
 
     int Run(const std::vector<std::string>& arguments) {
-        const std::vector<Entry> entries = Gather(arguments);
+        std::vector<Entry> entries;
+        if (!Gather(arguments, entries)) {
+            return kExitNoInput;
+        }
         const std::string folder = options_.folder.empty() ? std::string(".") : options_.folder;
         std::error_code error;
         const std::filesystem::path folderPath = platform::FilePath(folder);
         if (!std::filesystem::exists(std::filesystem::symlink_status(folderPath, error)) &&
             !std::filesystem::create_directories(folderPath, error) && error) {
-            Say("폴더를 만들지 못했습니다: " + EscapeText(folder) + " (" + error.message() + ")");
+            Say(zintra::Say(Word::kFolderNotMade, {EscapeText(folder), error.message()}));
         }
-        limits_ = {options_.retries, options_.retryPause, options_.timeout, options_.maxSize};
+        limits_ = options_.limits;
         for (const Entry& entry : entries) {
             if (const Text problem = AddressKindMessage(ClassifyAddress(entry.address));
                 !problem.empty()) {
@@ -104,12 +109,16 @@ public:
             board_.Clear();
         }
 
-        std::string summary = "저장 " + std::to_string(saved_) + ", 건너뜀 " +
-                              std::to_string(skipped_) + ", 실패 " + std::to_string(failed_);
-        if (bad_ > 0) {
-            summary += ", 잘못된 주소 " + std::to_string(bad_);
+        // Quiet, a batch that went well says nothing at all; one with errors still sums them up.
+        if (!options_.quiet || failed_ > 0 || bad_ > 0) {
+            std::string summary = zintra::Say(
+                Word::kSaveSummary,
+                {std::to_string(saved_), std::to_string(skipped_), std::to_string(failed_)});
+            if (bad_ > 0) {
+                summary += zintra::Say(Word::kBadAddressCount, {std::to_string(bad_)});
+            }
+            Say(summary);
         }
-        Say(summary);
         if (failed_ > 0) {
             return kExitSaveFailed;
         }
@@ -117,32 +126,57 @@ public:
     }
 
 private:
-    static std::vector<Entry> Gather(const std::vector<std::string>& arguments) {
-        std::vector<Entry> entries;
+    // The addresses of the arguments, then those of the address file; standard input is read
+    // once, however often it is named. False, after saying why, when the file cannot be read.
+    bool Gather(const std::vector<std::string>& arguments, std::vector<Entry>& entries) {
         bool inputRead = false;
-        for (const std::string& argument : arguments) {
-            if (argument != "-") {
-                entries.push_back({Utf8ToWide(argument), 0});
-            } else if (!inputRead) {
+        const auto readInput = [&entries, &inputRead] {
+            if (!inputRead) {
                 inputRead = true;
                 for (AddressLine& line : ReadAddressLines(stdin)) {
                     entries.push_back({std::move(line.text), line.number});
                 }
             }
+        };
+        for (const std::string& argument : arguments) {
+            if (argument != "-") {
+                entries.push_back({Utf8ToWide(argument), 0});
+            } else {
+                readInput();
+            }
         }
-        return entries;
+        if (options_.inputFile == "-") {
+            readInput();
+        } else if (!options_.inputFile.empty()) {
+            std::FILE* file = platform::OpenInputFile(options_.inputFile);
+            if (file == nullptr) {
+                Say(zintra::Say(Word::kInputFileNotRead,
+                                {EscapeText(options_.inputFile), std::strerror(errno)}));
+                return false;
+            }
+            for (AddressLine& line : ReadAddressLines(file)) {
+                entries.push_back({std::move(line.text), line.number, true});
+            }
+            std::fclose(file);
+        }
+        return true;
     }
 
     // "PROGRAM: MESSAGE", above the transfers' lines.
     void Say(const std::string& message) { board_.Print(MessageLine(program_, message)); }
 
-    // "PROGRAM: [표준 입력 N번째 줄: ][ADDRESS: ]TEXT"
-    void Report(const Entry& entry, const std::string& text) {
+    // "PROGRAM: [WHICH LINE: ][ADDRESS: ]TEXT"
+    // The address is named where it helps: with a message about what went wrong, and with
+    // --verbose; a recording saved or skipped is named by its file, so the line stays short.
+    void Report(const Entry& entry, const std::string& text, bool withAddress = true) {
         std::string line;
-        if (entry.line > 0) {
+        if (entry.line > 0 && entry.file) {
+            line += zintra::Say(Word::kFileLine,
+                                {EscapeText(options_.inputFile), std::to_string(entry.line)});
+        } else if (entry.line > 0) {
             line += EscapeForTerminal(LinePlace(entry.line));
         }
-        if (!entry.address.empty()) {
+        if (withAddress && !entry.address.empty()) {
             line += EscapeForTerminal(entry.address) + ": ";
         }
         Say(line + text);
@@ -160,8 +194,21 @@ private:
             events.finished = [this, job] { OnFinished(*job); };
             events.retrying = [this, job](const SaveProblem& problem) {
                 job->note = RetryNote(job->fetch->Retries(), problem);
+                if (options_.verbose) {
+                    Say(job->target.fileName + ": " + job->note);
+                }
             };
             events.progress = [job] { job->note.clear(); };
+            if (options_.verbose) {
+                events.asking = [this, job](const TransferRequest& request) {
+                    Say(zintra::Say(Word::kAskingLine, {request.url, job->target.fileName}));
+                };
+                events.answered = [this, job](const TransferAnswer& answer) {
+                    Say(zintra::Say(Word::kAnsweredLine,
+                                    {job->target.fileName, std::to_string(answer.status),
+                                     EscapeText(answer.reason)}));
+                };
+            }
             job->fetch = std::make_unique<RecordingFetch>(job->target, limits_, std::move(events));
             job->fetch->Start();
         }
@@ -172,21 +219,29 @@ private:
         ++finished_;
         queue_.Finished(job.queueName);
         const RecordingFetch& fetch = *job.fetch;
-        // A line break in the folder's name is shown as one, not joined into a space.
-        const std::string path = EscapeText(fetch.Target().FinalPath());
+        // A line break in the folder's name is shown as one, not joined into a space. The folder is
+        // the one the command line gave; --verbose names it again, with the address.
+        const std::string shown =
+            EscapeText(options_.verbose ? fetch.Target().FinalPath() : fetch.Target().fileName);
         switch (fetch.GetState()) {
             case FetchState::kSaved:
                 ++saved_;
-                Report(job.entry,
-                       "저장했습니다: " + path + " (" + FormatBytes(fetch.Received()) + ")");
+                if (!options_.quiet) {
+                    Report(job.entry,
+                           zintra::Say(Word::kSavedLine, {shown, FormatBytes(fetch.Received())}),
+                           options_.verbose);
+                }
                 break;
             case FetchState::kAlreadySaved:
                 ++skipped_;
-                Report(job.entry, "이미 저장되어 있어 건너뜁니다: " + path);
+                if (!options_.quiet) {
+                    Report(job.entry, zintra::Say(Word::kSkippedLine, {shown}), options_.verbose);
+                }
                 break;
             default:
                 ++failed_;
-                Report(job.entry, "저장하지 못했습니다: " + SaveProblemText(fetch.Problem()));
+                Report(job.entry,
+                       zintra::Say(Word::kFailedLine, {SaveProblemText(fetch.Problem())}));
                 break;
         }
         // The transfer is done with; it goes once its own call has returned, at the next turn of

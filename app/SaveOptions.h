@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "save/TransferPolicy.h"
+
 namespace zintra {
 
 inline constexpr int kDefaultJobs = 2;
 inline constexpr int kMaxJobs = 8;
+inline constexpr int kMaxRetries = 100;
+inline constexpr std::chrono::milliseconds kMaxWait{3'600'000};  // an hour
 
 struct SaveOptions {
     std::string folder;       // as given on the command line (bytes); empty: the working directory
+    std::string inputFile;    // addresses one a line (bytes); "-": standard input; empty: none
     int jobs = kDefaultJobs;  // at most kMaxJobs
     bool force = false;
-    bool quiet = false;
-    int retries = 5;
-    std::chrono::milliseconds retryPause{1000};
-    std::chrono::milliseconds timeout{30000};
-    std::int64_t maxSize = std::int64_t{2} << 30;
+    bool quiet = false;     // nothing but errors
+    bool verbose = false;   // what is asked and answered, each retry and why
+    TransferLimits limits;  // the transfers' own defaults, unless the command line says otherwise
 };
 
 // Saves the recording of every address, "-" standing for the lines of standard input, and gives

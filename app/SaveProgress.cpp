@@ -8,6 +8,7 @@
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
 #include "save/FormatBytes.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -45,7 +46,7 @@ std::string FormatTransferLine(const TransferLine& t) {
         if (t.total > 0 && t.total >= t.received) {
             const auto left = static_cast<std::int64_t>(static_cast<double>(t.total - t.received) /
                                                         t.bytesPerSecond);
-            figures += "  남은 시간 " + FormatDuration(left);
+            figures += "  " + Say(Word::kTimeLeft, {FormatDuration(left)});
         }
     }
     return t.name + "  " + figures;

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/SaveProgress.h"
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/StandardStreams.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
@@ -24,7 +26,9 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
         const std::size_t end = text.find(' ');
         const std::string_view word = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!first && column + 1 + word.size() > width) {
+        // Columns, not bytes: a Hangul syllable takes two of them and three bytes.
+        const auto columns = static_cast<std::size_t>(DisplayWidth(std::string(word)));
+        if (!first && column + 1 + columns > width) {
             out += '\n';
             out.append(indent, ' ');
             column = indent;
@@ -33,18 +37,18 @@ std::string WrapWords(std::string_view text, std::size_t indent, std::size_t wid
             ++column;
         }
         out += word;
-        column += word.size();
+        column += columns;
         first = false;
     }
     return out;
 }
 
 std::string ExitStatusHelp() {
-    std::string text = "Exit status:\n";
+    std::string text = Say(Word::kExitHeading) + "\n";
     for (const ExitStatusMeaning& row : kExitStatusTable) {
         std::string status = "  " + std::to_string(row.status);
         status.resize(6, ' ');
-        text += status + WrapWords(row.meaning, status.size(), kHelpColumns) + "\n";
+        text += status + WrapWords(Say(row.meaning), status.size(), kHelpColumns) + "\n";
     }
     return text;
 }
@@ -114,8 +118,7 @@ int WriteAll(std::FILE* stream, std::string_view bytes) {
 
 int WriteOutput(std::string_view program, std::string_view bytes) {
     if (const int error = WriteAll(stdout, bytes); error != 0) {
-        ShowError(program,
-                  std::string("표준 출력에 쓰지 못했습니다.\n이유: ") + std::strerror(error));
+        ShowError(program, Say(Word::kOutputNotWritten, {std::strerror(error)}));
         return kExitOutputError;
     }
     return kExitDone;

@@ -8,43 +8,49 @@
 #include <string_view>
 
 #include "link/TextOps.h"
+#include "ui/Catalogue.h"
 
 namespace zintra {
 
+// Every status the program can end with, the window's own included.
 enum ExitStatus : int {
     kExitDone = 0,
+    kExitNoWindow = 1,  // the window could not be opened: no display (the platform's start says so)
     kExitBadAddress = 2,
     kExitNotWritten = 3,
     kExitNotOpened = 4,
     kExitSaveFailed = 5,
     kExitUsage = 64,        // the usual status for a misused command line
+    kExitNoInput = 66,      // the address file could not be read, as sysexits' EX_NOINPUT
     kExitOutputError = 74,  // standard output could not take what was asked for
 };
 
 struct ExitStatusMeaning {
     ExitStatus status;
-    std::string_view meaning;
+    Word meaning;
 };
 
-// What each status means, in the words --help gives them.
+// What each status means, in the words --help gives them; the man page's test reads it too.
 inline constexpr ExitStatusMeaning kExitStatusTable[] = {
-    {kExitDone,
-     "done: the page was written (and opened, unless --no-open), the address or help was "
-     "printed, or every recording was saved or was already there"},
-    {kExitBadAddress, "the address is empty or is not a link-tag address"},
-    {kExitNotWritten, "the page could not be written"},
-    {kExitNotOpened, "the page was written but could not be opened"},
-    {kExitSaveFailed, "--save: some recording could not be saved"},
-    {kExitUsage, "the command line could not be understood"},
-    {kExitOutputError, "standard output could not be written (--print, --help, --version)"},
+    {kExitDone, Word::kExitDone},
+    {kExitNoWindow, Word::kExitNoWindow},
+    {kExitBadAddress, Word::kExitBadAddress},
+    {kExitNotWritten, Word::kExitNotWritten},
+    {kExitNotOpened, Word::kExitNotOpened},
+    {kExitSaveFailed, Word::kExitSaveFailed},
+    {kExitUsage, Word::kExitUsage},
+    {kExitNoInput, Word::kExitNoInput},
+    {kExitOutputError, Word::kExitOutputError},
 };
 
-// Words wrapped to lines of at most width columns, every line after the first indented; help
+// Words wrapped to lines of at most width columns (as a terminal shows them: a wide character
+// takes two), every line after the first indented; help
 // texts are laid out for a terminal of 80 columns.
 inline constexpr std::size_t kHelpColumns = 79;
 std::string WrapWords(std::string_view text, std::size_t indent, std::size_t width);
 
-// "Exit status:" and one line (or more, wrapped to 79 columns) per status of the table.
+// The heading ("Exit status:") and one line (or more, wrapped to 79 columns) per status of the
+// table.
 std::string ExitStatusHelp();
 
 // The text with nothing left in it that a terminal obeys, escaped as the window's messages are

@@ -22,9 +22,6 @@ platform::BOOL CzintraApp::InitInstance() {
     // One look on every desktop: the skin paints the main window, and the About box and message
     // boxes keep the same plain style everywhere.
     SetDefaultVisualManager();
-    // The words that the platform shows of its own (message box buttons, the system menu) are the
-    // program's, as every other word of its window.
-    GivePlatformItsWords();
     // The desktop entry's name: taskbars group the window with its entry by it, and on Wayland it
     // is the window's application id. The window class stays the program's name.
     SetDesktopFileName(Widen(ZINTRA_APP_ID));

@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
 #endif
     // One language for the whole run, the window's and the command line's alike.
     zintra::ChooseLanguage();
+    // The platform's own words, before its start may have to say that there is no window.
+    zintra::GivePlatformItsWords();
     if (const auto status = zintra::RunCommandLine(argc, argv)) {
         return *status;
     }

@@ -22,6 +22,10 @@ int WriteStream(std::FILE* stream, std::string_view bytes) {
     return 0;
 }
 
+std::FILE* OpenInputFile(const std::string& path) {
+    return std::fopen(path.c_str(), "rb");
+}
+
 std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size) {
     ssize_t got = 0;
     do {

@@ -26,6 +26,10 @@ int WriteStream(std::FILE* stream, std::string_view bytes);
 // Windows console arrives as UTF-8.
 std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size);
 
+// Opens a file for ReadStream, its path in UTF-8 (the system's UTF-16 on Windows, so that any
+// name can be opened); nullptr with errno set when it cannot be. std::fclose closes it.
+std::FILE* OpenInputFile(const std::string& path);
+
 // Whether the stream (standard output or error) is a terminal that takes cursor movements such as
 // "\x1b[2A\r\x1b[J", so that lines can be redrawn in place: a terminal whose TERM is not "dumb", or
 // a Windows console, whose handling of those sequences is turned on here (false where it cannot

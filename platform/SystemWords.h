@@ -17,6 +17,10 @@ struct SystemWords {
     CString cancel;
     CString minimize;  // with its mnemonic, "&N"
     CString close;     // with its mnemonic; the shortcut is the layer's
+    // The start's one line when the window cannot be shown, after "PROGRAM: " (UTF-8): {1} is
+    // the reason, the toolkit's own or noDisplay.
+    std::string cannotOpenWindow = "cannot open a window: {1}";
+    std::string noDisplay = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     // The language the program speaks ("ko", "en"), for dialogs the toolkit draws itself; empty:
     // the system's.
     std::string language;

@@ -6,7 +6,8 @@
 
 namespace zintra {
 
-// "4.5 MB", "812 KB", "17 B": decimal units, one decimal below a hundred.
+// "4.5 MiB", "812 KiB", "17 B": binary units (1 KiB = 1024 B), as --max-size counts them, one
+// decimal below a hundred.
 std::string FormatBytes(std::int64_t bytes);
 
 }  // namespace zintra

@@ -198,6 +198,9 @@ bool RecordingFetch::OpenPart() {
 
 void RecordingFetch::Send() {
     const TransferRequest request = policy_->NextRequest();
+    if (events_.asking) {
+        events_.asking(request);
+    }
     platform::HttpHandlers handlers;
     handlers.head = [this](const platform::HttpHead& head) { OnHead(head); };
     handlers.body = [this](const char* data, std::size_t size) { return OnBody(data, size); };
@@ -208,7 +211,11 @@ void RecordingFetch::Send() {
 
 void RecordingFetch::OnHead(const platform::HttpHead& head) {
     stall_.Start(limits_.timeout);
-    Take(policy_->OnAnswer({head.status, head.reason, head.headers}, part_.FreeSpace()));
+    const TransferAnswer answer{head.status, head.reason, head.headers};
+    if (events_.answered) {
+        events_.answered(answer);
+    }
+    Take(policy_->OnAnswer(answer, part_.FreeSpace()));
 }
 
 bool RecordingFetch::OnBody(const char* data, std::size_t size) {

@@ -48,6 +48,10 @@ enum class FetchState { kIdle, kRunning, kSaved, kAlreadySaved, kFailed, kCancel
 // Called by a transfer as it goes, from the event loop that runs it.
 struct FetchEvents {
     std::function<void()> progress = nullptr;
+    // Each request as it is sent (the first, a redirect's, the rest after a retry), and the status
+    // of each answer: what --verbose tells.
+    std::function<void(const TransferRequest& request)> asking = nullptr;
+    std::function<void(const TransferAnswer& answer)> answered = nullptr;
     // Another attempt follows after the pause; the problem is what went wrong with the last one.
     std::function<void(const SaveProblem& problem)> retrying = nullptr;
     std::function<void()> finished = nullptr;

@@ -11,3 +11,9 @@ zintra_test(test_soak SOURCES test_soak.cpp qt_gtest_main.cpp
 
 # The command line's own pieces: what reaches the terminal, the option parser, the input lines.
 zintra_test(test_terminal SOURCES test_terminal.cpp LIBS zintra_cli GTest::gtest_main)
+
+# The table of options against the man page and the completions made from it.
+zintra_test(test_options SOURCES test_options.cpp LIBS zintra_cli GTest::gtest_main)
+target_compile_definitions(test_options PRIVATE ZINTRA_EXE="$<TARGET_FILE:zintra>"
+    ZINTRA_MAN_PAGE="${PROJECT_SOURCE_DIR}/packaging/zintra.1")
+add_dependencies(test_options zintra)

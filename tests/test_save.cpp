@@ -1060,8 +1060,11 @@ TEST_F(Save, BatchFromStandardInput) {
         << outcome.err.toStdString();
     for (int line : {3, 5, 7, 9}) {
         EXPECT_TRUE(outcome.err.contains(
-            QStringLiteral("표준 입력 %1번째 줄: ").arg(line).toUtf8() + kPrefix.toUtf8()))
-            << line;
+            QStringLiteral("zintra: 표준 입력 %1번째 줄: 저장했습니다: %2.mp3 (58.6 KiB)\n")
+                .arg(line)
+                .arg((line - 1) / 2)
+                .toUtf8()))
+            << line << outcome.err.toStdString();
     }
     EXPECT_EQ(lines.last(), "zintra: 저장 4, 건너뜀 0, 실패 0, 잘못된 주소 1");
     int most = 0;
@@ -1076,28 +1079,145 @@ TEST_F(Save, CommandLineMisuse) {
     struct Case {
         QStringList args;
         QByteArray err;
+        QByteArray korean = {};  // the same in the Korean session, where the case checks it
     };
     const Case cases[] = {
         {{"--save", "--jobs", "0", kGood},
-         "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
+         "zintra: --jobs takes a number from 1 to 8; see --help.\n",
+         "zintra: --jobs 옵션에는 1부터 8까지의 수를 주세요 (--help 참고)\n"},
         {{"--save", "--jobs", "9", kGood},
          "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
         {{"--save", "--jobs", "two", kGood},
          "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
-        {{"--output", "x", kGood}, "zintra: --output goes with --save; see --help.\n"},
+        {{"--save", "-j9", kGood}, "zintra: --jobs takes a number from 1 to 8; see --help.\n"},
+        {{"--output", "x", kGood},
+         "zintra: --output-dir goes with --save; see --help.\n",
+         "zintra: --output-dir 옵션은 --save와 함께 써야 합니다 (--help 참고)\n"},
+        {{"-P", "x", kGood}, "zintra: --output-dir goes with --save; see --help.\n"},
         {{"--force", kGood}, "zintra: --force goes with --save; see --help.\n"},
+        {{"-q", kGood}, "zintra: --quiet goes with --save; see --help.\n"},
+        {{"-v", kGood}, "zintra: --verbose goes with --save; see --help.\n"},
+        {{"-i", "list", kGood}, "zintra: --input-file goes with --save; see --help.\n"},
         {{"--save", "--print", kGood},
-         "zintra: --save and --print do not go together; see --help.\n"},
-        {{"--save"}, "zintra: --save needs an ADDRESS or -; see --help.\n"},
-        {{"--save", "--output", "", kGood}, "zintra: --output needs a folder; see --help.\n"},
+         "zintra: --save and --print do not go together; see --help.\n",
+         "zintra: --save 옵션과 --print 옵션은 함께 쓸 수 없습니다 (--help 참고)\n"},
+        {{"--save", "-qv", kGood},
+         "zintra: --quiet and --verbose do not go together; see --help.\n"},
+        {{"--save"},
+         "zintra: --save needs an ADDRESS, - or --input-file; see --help.\n",
+         "zintra: --save에는 ADDRESS나 -, 또는 --input-file을 주세요 (--help 참고)\n"},
+        {{"--save", "--output", "", kGood},
+         "zintra: --output-dir needs a folder; see --help.\n",
+         "zintra: --output-dir 옵션에는 폴더를 주세요 (--help 참고)\n"},
+        {{"--save", "-i", "", kGood}, "zintra: --input-file needs a file; see --help.\n"},
+        {{"--save", "--timeout", "0", kGood},
+         "zintra: --timeout takes seconds, more than 0 and up to 3600; see --help.\n"},
+        {{"--save", "--retry-pause", "3601", kGood},
+         "zintra: --retry-pause takes seconds from 0 to 3600; see --help.\n"},
+        {{"--save", "--max-size", "0", kGood},
+         "zintra: --max-size takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
     };
     for (const Case& c : cases) {
-        const Outcome outcome = Run(c.args);
+        const Outcome outcome = Run(c.args, {}, {QStringLiteral("LANGUAGE=en")});
         EXPECT_EQ(outcome.status, 64) << c.args.join(u' ').toStdString();
         EXPECT_EQ(outcome.err, c.err) << c.args.join(u' ').toStdString();
+        if (!c.korean.isEmpty()) {
+            const Outcome korean = Run(c.args);
+            EXPECT_EQ(korean.status, 64) << c.args.join(u' ').toStdString();
+            EXPECT_EQ(korean.err, c.korean) << c.args.join(u' ').toStdString();
+        }
     }
     ExpectFiles({});
     EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// A recording saved or skipped is named by its file, and its size in the units --max-size takes;
+// the whole address only with -v.
+TEST_F(Save, ResultLinesNameTheFile) {
+    server_->SetRules(GoodRule());
+    const Outcome saved = Run(SaveArgs({kGood}));
+    EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    EXPECT_EQ(saved.err,
+              "zintra: 저장했습니다: voice7.mp3 (293 KiB)\n"
+              "zintra: 저장 1, 건너뜀 0, 실패 0\n");
+    const Outcome skipped = Run(SaveArgs({kGood}), {}, {QStringLiteral("LANGUAGE=en")});
+    EXPECT_EQ(skipped.err,
+              "zintra: Already saved, skipped: voice7.mp3\n"
+              "zintra: Saved 0, skipped 1, failed 0\n");
+    const Outcome verbose = Run(SaveArgs({QStringLiteral("--force"), QStringLiteral("-v"), kGood}));
+    EXPECT_TRUE(verbose.err.contains("zintra: " + kGood.toUtf8() + ": 저장했습니다: " +
+                                     out_.toUtf8() + "/voice7.mp3 (293 KiB)\n"))
+        << verbose.err.toStdString();
+}
+
+// -q: a batch that goes well prints nothing at all; errors are still told, and summed up.
+TEST_F(Save, QuietSaysNothingButErrors) {
+    server_->SetRules(GoodRule());
+    const Outcome good = Run(SaveArgs({QStringLiteral("-q"), kGood}));
+    EXPECT_EQ(good.status, 0) << good.err.toStdString();
+    EXPECT_EQ(good.out, "");
+    EXPECT_EQ(good.err, "");
+    ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
+    const Outcome again = Run(SaveArgs({QStringLiteral("--quiet"), kGood}));
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "");
+    const Outcome bad = Run(SaveArgs({QStringLiteral("-q"), kGood, QStringLiteral("nonsense")}));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "zintra: nonsense: " +
+                           QStringLiteral("주소를 제대로 입력하지 않으셨습니다.").toUtf8() +
+                           "\nzintra: 저장 0, 건너뜀 1, 실패 0, 잘못된 주소 1\n");
+}
+
+// -i FILE: the addresses of a list, each message naming its line there; "-" is standard input.
+TEST_F(Save, AddressesFromAFile) {
+    server_->SetRules(GoodRule());
+    QTemporaryDir lists;
+    ASSERT_TRUE(lists.isValid());
+    const QString listPath = QDir(lists.path()).filePath(QStringLiteral("list.txt"));
+    QFile list(listPath);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("# replies\n" + kGood.toUtf8() + "\nnonsense\n");
+    list.close();
+    const Outcome outcome = Run(SaveArgs({QStringLiteral("-i"), listPath}));
+    EXPECT_EQ(outcome.status, 2) << outcome.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
+    EXPECT_TRUE(outcome.err.contains(
+        "zintra: " + listPath.toUtf8() +
+        " 3번째 줄: nonsense: " + QStringLiteral("주소를 제대로 입력하지 않으셨습니다.").toUtf8()))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: 저장 1, 건너뜀 0, 실패 0, 잘못된 주소 1"))
+        << outcome.err.toStdString();
+
+    const Outcome input = Run(SaveArgs({QStringLiteral("--input-file=-")}), kGood.toUtf8() + "\n");
+    EXPECT_EQ(input.status, 0) << input.err.toStdString();
+    EXPECT_TRUE(input.err.contains("zintra: 저장 0, 건너뜀 1, 실패 0")) << input.err.toStdString();
+
+    const Outcome missing = Run(SaveArgs({QStringLiteral("-i"), QStringLiteral("none.txt")}), {},
+                                {QStringLiteral("LANGUAGE=en")});
+    EXPECT_EQ(missing.status, 66);
+    EXPECT_TRUE(missing.err.startsWith("zintra: Couldn't read the address file: none.txt Reason: "))
+        << missing.err.toStdString();
+    EXPECT_EQ(server_->Requests().size(), 1);
+}
+
+// -v: each request before it is made, each answer's status, each retry with its reason as it
+// comes.
+TEST_F(Save, VerboseTellsWhatIsAskedAndEachRetry) {
+    server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(kSize, {"status:503", "ok"})}});
+    const Outcome outcome = Run(SaveArgs({QStringLiteral("-v"), kGood}));
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: 요청합니다: http://127.0.0.1:"))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("/vr/good/voice7.mp3 → voice7.mp3\n"))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 응답 HTTP 503 "))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 다시 시도 1: "))
+        << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains("zintra: voice7.mp3: 응답 HTTP 200 "))
+        << outcome.err.toStdString();
+    EXPECT_EQ(outcome.err.count("요청합니다: "), 2) << outcome.err.toStdString();
 }
 
 // The transfers live in a module of their own, loaded at the first save: the program itself does
@@ -1306,12 +1426,12 @@ TEST_P(SaveOnSmallDisk, DiskFull) {
         EXPECT_GT(left[0].mid(16).toLongLong(), 0);
         // ... and the message says how much of the disk it holds.
         const QRegularExpressionMatch said =
-            QRegularExpression(QStringLiteral("받아 둔 ([0-9.]+) (B|KB|MB)는 다음에 이어 받도록"))
+            QRegularExpression(QStringLiteral("받아 둔 ([0-9.]+) (B|KiB|MiB)는 다음에 이어 받도록"))
                 .match(QString::fromUtf8(err));
         ASSERT_TRUE(said.hasMatch()) << err.toStdString();
-        const double unit = said.captured(2) == QStringLiteral("MB")   ? 1e6
-                            : said.captured(2) == QStringLiteral("KB") ? 1e3
-                                                                       : 1;
+        const double unit = said.captured(2) == QStringLiteral("MiB")   ? 1024.0 * 1024
+                            : said.captured(2) == QStringLiteral("KiB") ? 1024.0
+                                                                        : 1;
         EXPECT_NEAR(said.captured(1).toDouble() * unit, left[0].mid(16).toDouble(),
                     left[0].mid(16).toDouble() / 100)
             << err.toStdString();
@@ -1382,6 +1502,11 @@ TEST_F(Save, ProgressOnATerminal) {
     if (pid == 0) {
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("DISPLAY");
+        // The Korean session, whose words the lines are checked against.
+        ::unsetenv("LC_MESSAGES");
+        ::unsetenv("LANG");
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("LANGUAGE", "ko", 1);
         // Wine's runner hands the terminal itself to the program, not files in its place.
         ::setenv("ZINTRA_WINE_RUN_STREAMS", "inherit", 1);
         if (::chdir(QFile::encodeName(work_).constData()) != 0) {
@@ -1423,7 +1548,7 @@ TEST_F(Save, ProgressOnATerminal) {
     EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("voice7.mp3")), 400000));
 
     const QRegularExpression line(QStringLiteral(
-        R"(voice7\.mp3 +(\d+)%  \d+(\.\d)? KB / 400 KB  \d+(\.\d)? [KM]B/s  남은 시간 0:0\d)"));
+        R"(voice7\.mp3 +(\d+)%  \d+(\.\d)? KiB / 391 KiB  \d+(\.\d)? [KM]iB/s  남은 시간 0:0\d)"));
     QStringList percents;
     for (auto match = line.globalMatch(QString::fromUtf8(screen)); match.hasNext();) {
         percents.append(match.next().captured(1));

@@ -81,17 +81,18 @@ const WordsCase kCases[] = {
      "받은 길이가 서버가 알린 길이와 다릅니다(300바이트 중 100바이트)"},
     {"TooBig",
      {.kind = kTooBig, .actual = 2000, .limit = 1000},
-     "녹음 파일이 너무 큽니다(2.0 KB, 최대 1.0 KB)"},
+     "녹음 파일이 너무 큽니다(2.0 KiB, 최대 1000 B)"},
     {"GrewTooBig",
      {.kind = kGrewTooBig, .limit = 1000},
-     "녹음 파일이 너무 큽니다(1.0 KB를 넘었습니다)"},
+     "녹음 파일이 너무 큽니다(1000 B를 넘었습니다)"},
     {"NoRoom",
      {.kind = kNoRoom, .actual = 5000, .room = 4999},
-     "디스크가 가득 찼습니다: 남은 5.0 KB를 받을 자리가 5.0 KB밖에 없습니다"},
+     "디스크가 가득 찼습니다: 남은 4.9 KiB를 받을 자리가 4.9 KiB밖에 없습니다"},
     {"NoRoomWithOthersInFlight",
      {.kind = kNoRoom, .actual = 1500, .room = 500, .others = 1500},
-     "디스크가 가득 찼습니다: 남은 1.5 KB를 받을 자리가 500 B밖에 없습니다(함께 받고 있는 파일들이 "
-     "1.5 KB를 더 받습니다)"},
+     "디스크가 가득 찼습니다: 남은 1.5 KiB를 받을 자리가 500 B밖에 없습니다(함께 받고 있는 "
+     "파일들이 "
+     "1.5 KiB를 더 받습니다)"},
     {"RedirectScheme",
      {.kind = kRedirectScheme, .detail = "file:///etc/passwd"},
      "http나 https가 아닌 주소로 넘기려 해서 따르지 않았습니다: file:///etc/passwd"},
@@ -149,7 +150,7 @@ const WordsCase kCases[] = {
     {"WriteFailedDiskFullKeepingWhatCame",
      {.kind = kWriteFailed, .path = kPart, .error = kDiskFull, .held = 1500000},
      std::string("디스크가 가득 찼습니다. 파일에 쓰지 못했습니다: ") + kPart + Full() +
-         "; 받아 둔 1.5 MB는 다음에 이어 받도록 남겨 둡니다"},
+         "; 받아 둔 1.4 MiB는 다음에 이어 받도록 남겨 둡니다"},
     {"EmptyingFailed",
      {.kind = kEmptyingFailed, .path = kPart, .error = kDenied},
      std::string("파일을 비우지 못했습니다: ") + kPart + Denied()},

@@ -21,6 +21,7 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         QStringList set;     // NAME=VALUE
         const char* qtSaid;  // what Qt's own warnings hold; null when Qt is never started
         QStringList args = {};
+        const char* own = "zintra: cannot open a window: ";  // how the program's line starts
     };
     const Case cases[] = {
         {"no display at all", {}, nullptr},
@@ -40,13 +41,26 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
          {},
          "\"nowhere\"",
          {"--style=fusion", "--platform", "nowhere", "-reverse"}},
+        // The line is in the session's language.
+        {"no display in a Korean session",
+         {QStringLiteral("LANGUAGE=ko"), QStringLiteral("LC_ALL=C.UTF-8")},
+         nullptr,
+         {},
+         "zintra: 창을 열 수 없습니다: 디스플레이가 없습니다(DISPLAY와 WAYLAND_DISPLAY가 설정되어"},
+        {"a platform that does not exist in a Korean session",
+         {QStringLiteral("LANGUAGE=ko"), QStringLiteral("LC_ALL=C.UTF-8")},
+         "\"nowhere\"",
+         {"-platform", "nowhere"},
+         "zintra: 창을 열 수 없습니다: "},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE",
+                                 "LC_ALL", "LC_MESSAGES", "LANG"}) {
             env.remove(QString::fromLatin1(name));
         }
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
         for (const QString& pair : c.set) {
             env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         }
@@ -61,7 +75,7 @@ TEST(Startup, WithoutADisplayItSaysSoInOneLineAndFails) {
         const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_FALSE(lines.isEmpty()) << c.name;
         // The program's own line comes last, once, and names a reason.
-        const QString own = QStringLiteral("zintra: cannot open a window: ");
+        const QString own = QString::fromUtf8(c.own);
         EXPECT_TRUE(lines.last().startsWith(own)) << c.name << ": " << err.toStdString();
         EXPECT_GT(lines.last().size(), own.size()) << c.name;
         EXPECT_EQ(lines.filter(own).size(), 1) << c.name << ": " << err.toStdString();

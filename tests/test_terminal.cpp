@@ -28,6 +28,7 @@
 #include "link/EscapeText.h"
 #include "link/Utf8.h"
 #include "platform/ConsoleApp.h"
+#include "save/FormatBytes.h"
 #include "ui/Words.h"
 
 namespace zintra {
@@ -161,7 +162,7 @@ TEST(Terminal, MessageLineIsOneLineWithTheNameAndTheMessageEscaped) {
 
 TEST(Terminal, ExitStatusHelpIsMadeFromTheTable) {
     const std::string help = ExitStatusHelp();
-    EXPECT_TRUE(help.starts_with("Exit status:\n")) << help;
+    EXPECT_TRUE(help.starts_with("종료 상태:\n")) << help;
     std::set<int> statuses;
     for (const ExitStatusMeaning& row : kExitStatusTable) {
         statuses.insert(row.status);
@@ -170,14 +171,16 @@ TEST(Terminal, ExitStatusHelpIsMadeFromTheTable) {
         const std::size_t at = help.find(start);
         ASSERT_NE(at, std::string::npos) << number << " in\n" << help;
         // Its meaning follows, perhaps wrapped: the first words are on its line.
-        const std::string firstWords(row.meaning.substr(0, row.meaning.find(' ', 20)));
+        const std::string meaning = Say(row.meaning);
+        const std::string firstWords(meaning.substr(0, meaning.find(' ', 20)));
         EXPECT_EQ(help.compare(at + start.size(), firstWords.size(), firstWords), 0) << help;
     }
-    EXPECT_EQ(statuses, (std::set<int>{0, 2, 3, 4, 5, 64, 74}));
+    EXPECT_EQ(statuses, (std::set<int>{0, 1, 2, 3, 4, 5, 64, 66, 74}));
     std::size_t lineStart = 0;
     for (std::size_t end = help.find('\n'); end != std::string::npos;
          lineStart = end + 1, end = help.find('\n', lineStart)) {
-        EXPECT_LE(end - lineStart, kHelpColumns) << help.substr(lineStart, end - lineStart);
+        const std::string line = help.substr(lineStart, end - lineStart);
+        EXPECT_LE(static_cast<std::size_t>(DisplayWidth(line)), kHelpColumns) << line;
     }
 }
 
@@ -203,11 +206,23 @@ struct ParseCase {
     const char* name;
     std::vector<std::string> args;  // after the program
     bool ok;
-    std::string error;
+    std::string error;  // "KIND: NAME, NAME" of the error the parser reports
     std::vector<std::string> set = {};
     std::vector<std::pair<std::string, std::string>> values = {};
     std::vector<std::string> positional = {};
 };
+
+std::string Described(const ParseError& error) {
+    static const char* const kKinds[] = {"", "unknown", "missing value", "unexpected value"};
+    if (error.kind == ParseError::kNone) {
+        return "";
+    }
+    std::string text = std::string(kKinds[error.kind]) + ":";
+    for (const std::string& name : error.names) {
+        text += (text.ends_with(':') ? " " : ", ") + name;
+    }
+    return text;
+}
 
 TEST(OptionParser, ReadsLongOptionsTheWayTheCommandLineAlwaysHas) {
     const ParseCase cases[] = {
@@ -231,38 +246,61 @@ TEST(OptionParser, ReadsLongOptionsTheWayTheCommandLineAlwaysHas) {
          "",
          {"no-open", "jobs"},
          {{"jobs", "2"}}},
-        {"short names", {"-h", "--v"}, true, "", {"help", "version"}},
+        {"short names", {"-h", "--V"}, true, "", {"help", "version"}},
         {"double dash ends options", {"--", "--save", "-x"}, true, "", {}, {}, {"--save", "-x"}},
-        {"unknown", {"--bogus", "a"}, false, "Unknown option 'bogus'."},
-        {"single dash word unknown", {"-style", "fusion"}, false, "Unknown option 'style'."},
-        {"unknown with a value", {"--bo=x"}, false, "Unknown option 'bo'."},
-        {"several unknown", {"--a", "-b", "--=c"}, false, "Unknown options: a, b, ."},
-        {"missing value", {"a", "--jobs"}, false, "Missing value after '--jobs'."},
-        {"missing value, single dash", {"-output"}, false, "Missing value after '-output'."},
-        {"value for a flag", {"--force=yes"}, false, "Unexpected value after '--force'."},
+        {"unknown", {"--bogus", "a"}, false, "unknown: bogus"},
+        {"single dash word unknown", {"-style", "fusion"}, false, "unknown: style"},
+        {"unknown with a value", {"--bo=x"}, false, "unknown: bo"},
+        {"several unknown", {"--a", "-b", "--=c"}, false, "unknown: a, b, "},
+        {"missing value", {"a", "--jobs"}, false, "missing value: --jobs"},
+        {"missing value, single dash", {"-output"}, false, "missing value: -output"},
+        {"value for a flag", {"--force=yes"}, false, "unexpected value: --force"},
         {"a value error wins over unknown options",
          {"--x", "--force=1"},
          false,
-         "Unexpected value after '--force'."},
+         "unexpected value: --force"},
+        // Letters bundle as getopt reads them.
+        {"bundled flags", {"-qh", "a"}, true, "", {"quiet", "help"}, {}, {"a"}},
+        {"bundle ending in a value",
+         {"-qP", "dir"},
+         true,
+         "",
+         {"quiet", "output"},
+         {{"output", "dir"}}},
+        {"value stuck to its letter", {"-qj2"}, true, "", {"quiet", "jobs"}, {{"jobs", "2"}}},
+        {"value after = in a bundle", {"-j=3"}, true, "", {"jobs"}, {{"jobs", "3"}}},
+        {"short value in the next argument", {"-j", "4"}, true, "", {"jobs"}, {{"jobs", "4"}}},
+        {"the rest of a bundle is the value", {"-Pqh"}, true, "", {"output"}, {{"output", "qh"}}},
+        {"an alias is the same option",
+         {"--output-dir=x", "--output", "y"},
+         true,
+         "",
+         {"output"},
+         {{"output-dir", "y"}, {"output", "y"}}},
+        {"a letter after -- is an address", {"--", "-q"}, true, "", {}, {}, {"-q"}},
+        {"missing value at the end of a bundle", {"-qj"}, false, "missing value: -j"},
+        {"unknown letter in a bundle", {"-qx"}, false, "unknown: x"},
+        {"a long name is no bundle", {"-quiet"}, true, "", {"quiet"}},
     };
     for (const ParseCase& c : cases) {
         OptionParser parser({{{"h", "help"}, "", "help"},
-                             {{"v", "version"}, "", "version"},
+                             {{"V", "version"}, "", "version"},
+                             {{"q", "quiet"}, "", "q"},
                              {{"no-open"}, "", "n"},
                              {{"print"}, "", "p"},
                              {{"save"}, "", "s"},
-                             {{"output"}, "DIR", "o"},
-                             {{"jobs"}, "N", "j"},
+                             {{"P", "output-dir", "output"}, "DIR", "o"},
+                             {{"j", "jobs"}, "N", "j"},
                              {{"force"}, "", "f"}});
         std::vector<std::string> args{"zintra"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         EXPECT_EQ(parser.Parse(args), c.ok) << c.name;
-        EXPECT_EQ(parser.ErrorText(), c.error) << c.name;
+        EXPECT_EQ(Described(parser.Error()), c.error) << c.name;
         if (!c.ok) {
             continue;
         }
         for (const char* name :
-             {"help", "version", "no-open", "print", "save", "output", "jobs", "force"}) {
+             {"help", "version", "quiet", "no-open", "print", "save", "output", "jobs", "force"}) {
             const bool expected =
                 std::find(c.set.begin(), c.set.end(), std::string(name)) != c.set.end();
             EXPECT_EQ(parser.IsSet(name), expected) << c.name << ": " << name;
@@ -274,18 +312,43 @@ TEST(OptionParser, ReadsLongOptionsTheWayTheCommandLineAlwaysHas) {
     }
 }
 
+TEST(OptionParser, SaysWhatIsWrongInTheSpokenLanguage) {
+    const struct {
+        std::vector<std::string> args;
+        std::string korean;
+        std::string english;
+    } cases[] = {
+        {{"--bogus"}, "알 수 없는 옵션 'bogus'", "Unknown option 'bogus'"},
+        {{"--a", "-b"}, "알 수 없는 옵션: a, b", "Unknown options: a, b"},
+        {{"--jobs"}, "'--jobs' 뒤에 값이 없습니다", "Missing value after '--jobs'"},
+        {{"--force=1"}, "'--force' 옵션은 값을 받지 않습니다", "Unexpected value after '--force'"},
+    };
+    for (const auto& c : cases) {
+        OptionParser parser({{{"jobs"}, "N", "j"}, {{"force"}, "", "f"}});
+        std::vector<std::string> args{"zintra"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_FALSE(parser.Parse(args));
+        EXPECT_EQ(parser.ErrorText(), c.korean);
+        SpeakLanguage("en");
+        EXPECT_EQ(parser.ErrorText(), c.english);
+        SpeakLanguage("ko");
+    }
+}
+
 TEST(OptionParser, ListsItsOptionsInOneColumn) {
     OptionParser parser({{{"h", "help"}, "", "Displays help."},
                          {{"hidden"}, "", "Not listed.", false},
+                         {{"P", "output-dir", "output"}, "DIR", "The folder.", true, 2},
                          {{"max-size"},
                           "SIZE",
                           "The largest recording taken, in bytes or with K, M or G; a long "
                           "description that has to be wrapped."}});
     EXPECT_EQ(parser.OptionsHelp(),
-              "Options:\n"
-              "  -h, --help         Displays help.\n"
-              "  --max-size <SIZE>  The largest recording taken, in bytes or with K, M or G; a\n"
-              "                     long description that has to be wrapped.\n");
+              "옵션:\n"
+              "  -h, --help              Displays help.\n"
+              "  -P, --output-dir <DIR>  The folder.\n"
+              "  --max-size <SIZE>       The largest recording taken, in bytes or with K, M or\n"
+              "                          G; a long description that has to be wrapped.\n");
 }
 
 TEST(OptionValues, CountsSecondsAndSizes) {
@@ -317,9 +380,35 @@ TEST(OptionValues, CountsSecondsAndSizes) {
     EXPECT_EQ(ParseSize("500M"), std::int64_t{500} << 20);
     EXPECT_EQ(ParseSize("2G"), std::int64_t{2} << 30);
     EXPECT_EQ(ParseSize("0"), 0);
-    for (const char* bad : {"", "K", "1KB", "1T", "-1", "1.5G", " 1", "9223372036854775807K",
-                            "99999999999999999999"}) {
+    // The units sizes are printed in are taken too.
+    EXPECT_EQ(ParseSize("1KiB"), 1024);
+    EXPECT_EQ(ParseSize("500MiB"), std::int64_t{500} << 20);
+    EXPECT_EQ(ParseSize("2GiB"), std::int64_t{2} << 30);
+    EXPECT_EQ(ParseSize("2giB"), std::int64_t{2} << 30);
+    for (const char* bad :
+         {"", "K", "1KB", "1T", "-1", "1.5G", " 1", "9223372036854775807K", "99999999999999999999",
+          "KiB", "1iB", "1TiB", "1Kib", "1KIB", "1 KiB"}) {
         EXPECT_EQ(ParseSize(bad), std::nullopt) << bad;
+    }
+}
+
+// Sizes are printed in the units --max-size takes: 1 KiB is 1024 bytes.
+TEST(FormatBytes, BinaryUnitsWithOneDecimalBelowAHundred) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, "0 B"},
+        {17, "17 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"},
+        {812 * 1024, "812 KiB"},
+        {1024 * 1024 - 1, "1.0 MiB"},  // not "1024 KiB"
+        {std::int64_t{45} * 1024 * 1024 / 10, "4.5 MiB"},
+        {std::int64_t{2} << 30, "2.0 GiB"},
+        {std::int64_t{3} << 40, "3.0 TiB"},
+        {std::int64_t{5000} << 40, "5000 TiB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(FormatBytes(bytes), text) << bytes;
     }
 }
 

@@ -58,6 +58,8 @@ void GivePlatformItsWords() {
                               .cancel = SayText(Word::kCancelButton),
                               .minimize = SayText(Word::kMinimizeMenu),
                               .close = SayText(Word::kCloseMenu),
+                              .cannotOpenWindow = Say(Word::kCannotOpenWindow),
+                              .noDisplay = Say(Word::kNoDisplay),
                               .language = std::string(SpokenLanguage())});
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/App.h"
 #include "platform/EndSignals.h"
+#include "platform/SystemWords.h"
 #include "platform/qt/QtTypes.h"
 
 namespace platform {
@@ -15,6 +16,14 @@ namespace platform {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
+
+// "PROGRAM: cannot open a window: REASON", in the program's words.
+void NoWindow(const QString& program, const QString& reason) {
+    QString line = QString::fromStdString(GetSystemWords().cannotOpenWindow);
+    line.replace(QStringLiteral("{1}"), reason);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program), line.toUtf8().constData());
+    std::fflush(stderr);
+}
 
 // Qt gives up on an unreachable display with warnings, then a fatal message and an abort. The
 // warnings go where they always go; the fatal one becomes the program's one-line failure.
@@ -27,10 +36,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
         }
         return;
     }
-    std::fprintf(stderr, "%s: cannot open a window: %s\n",
-                 qPrintable(QCoreApplication::applicationName()),
-                 qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
-    std::fflush(stderr);
+    NoWindow(QCoreApplication::applicationName(), message.section(QLatin1Char('\n'), 0, 0));
     ::_exit(1);
 }
 
@@ -68,10 +74,7 @@ int CWinApp::Run(int argc, char** argv) {
     const QString appName = ToQString(m_pszAppName);
     QCoreApplication::setApplicationName(appName);
     if (!HasDisplay(PlatformAsked(argc, argv))) {
-        std::fprintf(stderr,
-                     "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not "
-                     "set)\n",
-                     qPrintable(appName));
+        NoWindow(appName, QString::fromStdString(GetSystemWords().noDisplay));
         return 1;
     }
     previousHandler = qInstallMessageHandler(StartupMessages);

@@ -257,6 +257,10 @@ int TerminalColumns(std::FILE* stream) {
     return value > 0 ? value : 80;
 }
 
+std::FILE* OpenInputFile(const std::string& path) {
+    return ::_wfopen(Utf8ToWstring(path).c_str(), L"rb");
+}
+
 std::ptrdiff_t ReadStream(std::FILE* stream, char* buffer, std::size_t size) {
     const auto most = static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX));
     if (stream != stdin) {

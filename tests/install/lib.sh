@@ -44,6 +44,7 @@ inst_expected_files() {
         bin/zintra \
         "${ZINTRA_MODULE_DIR:?no module folder given}/libzintra_fetch.so" \
         "share/applications/$inst_id.desktop" \
+        share/bash-completion/completions/zintra \
         share/doc/zintra/changelog.gz \
         share/doc/zintra/copyright \
         "share/icons/hicolor/128x128/apps/$inst_id.png" \
@@ -52,5 +53,6 @@ inst_expected_files() {
         "share/icons/hicolor/64x64/apps/$inst_id.png" \
         "share/icons/hicolor/scalable/apps/$inst_id.svg" \
         share/man/man1/zintra.1.gz \
-        "share/metainfo/$inst_id.metainfo.xml" | LC_ALL=C sort
+        "share/metainfo/$inst_id.metainfo.xml" \
+        share/zsh/vendor-completions/_zintra | LC_ALL=C sort
 }
