@@ -69,7 +69,7 @@ ExternalProject_Add(zintra_journey_copy
         -DZINTRA_BUILD_TESTS=OFF
         -DZINTRA_BUILD_BENCH=OFF
         -DZINTRA_BUILD_TOOLS=OFF
-    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zintra
+    BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target zintra zintra_completions
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
 add_test(NAME desktop_journey
