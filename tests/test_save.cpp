@@ -1372,13 +1372,16 @@ TEST_F(Save, PipeInPlaceOfTheFileFailsAtOnce) {
     ExpectFiles({});
 }
 
-// What comes from outside (here a redirect's address) reaches the terminal only escaped.
+// What comes from outside (here a redirect's address) reaches the terminal only escaped. The
+// session is English: under a Korean display language Windows reads a header's bytes in its
+// Korean code page, where these are no characters.
 TEST_F(Save, TextsFromTheServerAreEscaped) {
     server_->SetRules(
         With(GoodRule(), QStringLiteral("/vr/esc/a.mp3"),
              // U+202E in UTF-8, sent as bytes in the header
              Steps({QStringLiteral("redirect:ftp://x/\u001b[2J\u00e2\u0080\u00ae.mp3")})));
-    const Outcome outcome = Run(SaveArgs({Address(QStringLiteral("%2Fesc%2Fa.mp3"))}));
+    const Outcome outcome = Run(SaveArgs({Address(QStringLiteral("%2Fesc%2Fa.mp3"))}), {},
+                                {QStringLiteral("LANGUAGE=en")});
     EXPECT_EQ(outcome.status, 5);
     EXPECT_TRUE(outcome.err.contains("ftp://x/\\x1B[2J\\u202E.mp3")) << outcome.err.toStdString();
     EXPECT_FALSE(outcome.err.contains('\x1b'));
