@@ -397,10 +397,14 @@ TransferStep TransferPolicy::OnBody(std::int64_t size) {
     if (received_ > limits_.maxSize) {
         return Fail({.kind = SaveProblemKind::kGrewTooBig, .limit = limits_.maxSize}, true);
     }
-    if ((total_ >= 0 && received_ > total_) ||
-        (answerLength_ >= 0 && answerBytes_ > answerLength_)) {
+    const bool beyondTotal = total_ >= 0 && received_ > total_;
+    if (beyondTotal || (answerLength_ >= 0 && answerBytes_ > answerLength_)) {
         received_ -= size;  // not written
-        return Retry({.kind = SaveProblemKind::kLongerThanAnnounced, .expected = total_}, true);
+        // The length that was passed: the recording's, or where its total is not known, the
+        // answer's own.
+        return Retry({.kind = SaveProblemKind::kLongerThanAnnounced,
+                      .expected = beyondTotal ? total_ : answerLength_},
+                     true);
     }
     Promise(std::max<std::int64_t>(promised_ - size, 0));
     TransferStep step;

@@ -267,6 +267,12 @@ const PolicyCase kCases[] = {
      .exchanges = {Retry({.answers = {Ok(-1)}, .body = {200, 200}, .bodyPiecesWritten = 1},
                          Sizes(kLongerThanAnnounced, 300), true)},
      .kept = {.size = 0, .total = 300}},
+    // A piece of a recording of unknown total, longer than the piece said: the length told is the
+    // piece's own.
+    {.name = "PieceLongerThanItsOwnLengthIsToldByThatLength",
+     .exchanges = {Retry({.answers = {Partial("bytes 100-199/*", 100)}, .body = {150}},
+                         Sizes(kLongerThanAnnounced, 100), true)},
+     .kept = {.size = 100}},
     {.name = "TotalThatChangesBetweenAnswersStartsFromZero",
      .exchanges = {Retry({.answers = {Ok(300)}, .body = {100}, .end = ExchangeEnd::kDropped},
                          Dropped(300, 100)),
