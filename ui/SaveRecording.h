@@ -1,4 +1,4 @@
-// The system menu's "녹음 파일 저장(S)...": the recording behind the address in the box saved into
+// The system menu's Save Recording item: the recording behind the address in the box saved into
 // a folder the user picks, with a progress window that can cancel it.
 #pragma once
 
