@@ -250,8 +250,8 @@ std::string SafeFileName(std::string_view bytes, FileNameRules rules) {
     return name;
 }
 
-std::string RecordingFileName(const Text& mediaAddress, FileNameRules rules) {
-    return SafeFileName(PercentDecode(LastPathSegment(RequestAddress(mediaAddress))), rules);
+std::string RecordingFileName(std::string_view requestAddress, FileNameRules rules) {
+    return SafeFileName(PercentDecode(LastPathSegment(requestAddress)), rules);
 }
 
 }  // namespace zintra

@@ -42,8 +42,8 @@ using platform::FileNameRules;
 // kFallbackFileName when nothing is left.
 std::string SafeFileName(std::string_view bytes, FileNameRules rules);
 
-// The file name of the recording at a media address: its last path segment, decoded once, made
-// safe.
-std::string RecordingFileName(const Text& mediaAddress, FileNameRules rules);
+// The file name of the recording at a request address (RequestAddress): its last path segment,
+// decoded once, made safe.
+std::string RecordingFileName(std::string_view requestAddress, FileNameRules rules);
 
 }  // namespace zintra

@@ -66,8 +66,7 @@ RecordingTarget TargetForMediaAddress(const Text& mediaAddress, const std::strin
     target.origin = target.url;
     target.folder = folder.empty() ? std::string(".") : folder;
     // Named from the request address: the media address is turned into UTF-8 once.
-    target.fileName =
-        SafeFileName(PercentDecode(LastPathSegment(target.url)), platform::kSystemFileNameRules);
+    target.fileName = RecordingFileName(target.url, platform::kSystemFileNameRules);
     target.replace = replace;
     return target;
 }

@@ -203,7 +203,7 @@ TEST(RecordingFileName, FromTheMediaAddressOfALinkTagAddress) {
         {u"%2Fd%2F", "vrht"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RecordingFileName(DeriveMediaAddress(LinkTagPrefix() + c.piece),
+        EXPECT_EQ(RecordingFileName(RequestAddress(DeriveMediaAddress(LinkTagPrefix() + c.piece)),
                                     platform::kSystemFileNameRules),
                   c.name)
             << c.name;
@@ -222,7 +222,7 @@ TEST(RecordingFileName, OnWindowsNoDeviceAndNoReservedCharacter) {
         {u"%2Fd%2FLPT1.mp3", "LPT1.mp3", "_LPT1.mp3"},
     };
     for (const Case& c : cases) {
-        const Text address = DeriveMediaAddress(LinkTagPrefix() + c.piece);
+        const std::string address = RequestAddress(DeriveMediaAddress(LinkTagPrefix() + c.piece));
         EXPECT_EQ(RecordingFileName(address, FileNameRules::kPosix), c.posix) << c.posix;
         EXPECT_EQ(RecordingFileName(address, FileNameRules::kWindows), c.windows) << c.posix;
         // The system's own rules: Windows' there, POSIX's elsewhere.

@@ -217,7 +217,8 @@ void CheckAddress(const Text& text) {
     CheckEncoding(media);
     CheckUtf8(link);
     CheckRequestAddress(zintra::RequestAddress(media));
-    CheckFileName(zintra::RecordingFileName(media, platform::kSystemFileNameRules));
+    CheckFileName(
+        zintra::RecordingFileName(zintra::RequestAddress(media), platform::kSystemFileNameRules));
 }
 
 }  // namespace
