@@ -161,8 +161,11 @@ desk_wm_is_up() {
     [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
 }
 
-desk_start_desktop() {
+# Starts Xvfb and openbox; false, with both stopped again, when the window manager cannot reach
+# the display (seen on busy machines when another test's display went away at the same moment).
+desk_try_desktop() {
     local fd_file=$desk_tmp/display xvfb wm
+    : >"$fd_file"
     # No backing store: a window that is uncovered must paint itself again, as without a
     # compositor, so that a window that stops painting shows.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -bs 3>"$fd_file" \
@@ -170,15 +173,35 @@ desk_start_desktop() {
     xvfb=$!
     desk_pids+=("$xvfb")
     desk_wait_until 30 desk_ready_or_gone "$xvfb" test -s "$fd_file"
-    [ -s "$fd_file" ] || desk_die "Xvfb did not start ($(desk_alive "$xvfb")): $(cat "$desk_tmp/xvfb.log")"
+    if ! [ -s "$fd_file" ]; then
+        desk_log "Xvfb did not start ($(desk_alive "$xvfb")): $(cat "$desk_tmp/xvfb.log")"
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+        return 1
+    fi
     DISPLAY=:$(head -n1 "$fd_file")
     export DISPLAY
     openbox --sm-disable >"$desk_tmp/openbox.log" 2>&1 &
     wm=$!
     desk_pids+=("$wm")
     desk_wait_until 30 desk_ready_or_gone "$wm" desk_wm_is_up
-    desk_wm_is_up || desk_die "openbox did not start on DISPLAY=$DISPLAY (openbox $(desk_alive "$wm"), Xvfb $(desk_alive "$xvfb")): $(cat "$desk_tmp/openbox.log") $(cat "$desk_tmp/xvfb.log")"
-    desk_log "desktop on DISPLAY=$DISPLAY"
+    if ! desk_wm_is_up; then
+        desk_log "openbox did not start on DISPLAY=$DISPLAY (openbox $(desk_alive "$wm"), Xvfb $(desk_alive "$xvfb")): $(cat "$desk_tmp/openbox.log") $(cat "$desk_tmp/xvfb.log")"
+        kill "$wm" "$xvfb" 2>/dev/null
+        wait "$wm" "$xvfb" 2>/dev/null
+        return 1
+    fi
+}
+
+desk_start_desktop() {
+    local attempt
+    for attempt in 1 2 3; do
+        if desk_try_desktop; then
+            desk_log "desktop on DISPLAY=$DISPLAY"
+            return 0
+        fi
+    done
+    desk_die "no desktop after three tries"
 }
 
 # --- barriers ------------------------------------------------------------------------------
