@@ -45,6 +45,10 @@ registry_answers() {
 desk_wait_until 30 registry_answers || desk_die "the accessibility registry did not start"
 
 desk_start_barrier_helper
+# Qt asks the bus whether accessibility is on before it offers its tree; on a busy machine that
+# answer could come after Qt had given up, and the program was never seen. The session says it is
+# on (the launcher's --a11y=1), so Qt is told so directly.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 desk_start_program
 
 # The registry that the accessibility bus started for the program is stopped with the rest.
