@@ -265,7 +265,7 @@ std::string HelpText(const OptionParser& parser, const std::string& program) {
 }
 
 int Run(const std::vector<std::string>& arguments, const std::string& program) {
-    OptionParser parser(OptionSpecs());
+    OptionParser parser(ParserOptions());
     if (!parser.Parse(arguments)) {
         // The error quotes the argument, which may hold anything: a line break in it is shown as
         // one, not joined into the line.

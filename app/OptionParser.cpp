@@ -153,7 +153,7 @@ std::string OptionParser::ErrorText() const {
 std::string OptionParser::OptionsHelp() const {
     std::vector<std::pair<std::string, const std::string*>> rows;
     std::size_t widest = 0;
-    for (const OptionSpec& option : options_) {
+    for (const ParserOption& option : options_) {
         if (!option.listed) {
             continue;
         }

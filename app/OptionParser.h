@@ -9,7 +9,7 @@
 
 namespace zintra {
 
-struct OptionSpec {
+struct ParserOption {
     // The first is the one IsSet and Value take; a name of one letter is a short option, which
     // bundles with others after a single dash.
     std::vector<std::string> names;
@@ -28,7 +28,7 @@ struct ParseError {
 
 class OptionParser {
 public:
-    explicit OptionParser(std::vector<OptionSpec> options) : options_(std::move(options)) {}
+    explicit OptionParser(std::vector<ParserOption> options) : options_(std::move(options)) {}
 
     // arguments[0] is the program. False when some argument is not understood; ErrorText says
     // which. Unknown options are all collected before it gives up, so the message names them all.
@@ -59,7 +59,7 @@ private:
     void TakeBundle(const std::string& argument, const std::vector<std::string>& arguments,
                     std::size_t& at);
 
-    std::vector<OptionSpec> options_;
+    std::vector<ParserOption> options_;
     std::vector<int> given_;                        // option indexes in the order given
     std::vector<std::vector<std::string>> values_;  // per option
     std::vector<std::string> positional_;

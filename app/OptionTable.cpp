@@ -218,31 +218,32 @@ std::string LongForm(const OptionRow& row) {
     return "--" + std::string(row.name);
 }
 
-std::vector<OptionSpec> OptionSpecs() {
-    std::vector<OptionSpec> specs;
+std::vector<ParserOption> ParserOptions() {
+    std::vector<ParserOption> options;
     for (const OptionRow& row : kTable) {
-        OptionSpec spec;
+        ParserOption option;
         if (row.shortName != '\0') {
-            spec.names.emplace_back(1, row.shortName);
+            option.names.emplace_back(1, row.shortName);
         }
-        spec.names.emplace_back(row.name);
-        spec.shownNames = spec.names.size();
+        option.names.emplace_back(row.name);
+        option.shownNames = option.names.size();
         if (!row.alias.empty()) {
-            spec.names.emplace_back(row.alias);
+            option.names.emplace_back(row.alias);
         }
-        spec.valueName = row.argument;
-        spec.help = row.highest ? Say(row.help, {row.highest()}) : Say(row.help);
+        option.valueName = row.argument;
+        option.help = row.highest ? Say(row.help, {row.highest()}) : Say(row.help);
         if (row.defaultValue) {
             // Inside the sentence: "..., 1 to 8 (default: 2)."
-            const bool stop = spec.help.ends_with('.');
+            const bool stop = option.help.ends_with('.');
             if (stop) {
-                spec.help.pop_back();
+                option.help.pop_back();
             }
-            spec.help += " " + Say(Word::kOptionDefault, {row.defaultValue()}) + (stop ? "." : "");
+            option.help +=
+                " " + Say(Word::kOptionDefault, {row.defaultValue()}) + (stop ? "." : "");
         }
-        specs.push_back(std::move(spec));
+        options.push_back(std::move(option));
     }
-    return specs;
+    return options;
 }
 
 std::string CompletionScript(std::string_view shell, std::string_view program) {

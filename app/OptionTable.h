@@ -37,7 +37,7 @@ std::span<const OptionRow> OptionTable();
 std::string LongForm(const OptionRow& row);
 
 // The table as the parser takes it, with the descriptions in the spoken language.
-std::vector<OptionSpec> OptionSpecs();
+std::vector<ParserOption> ParserOptions();
 
 // What the shell needs to complete the options: a script for "bash" or "zsh"; empty for any other
 // shell.

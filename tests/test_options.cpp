@@ -119,8 +119,9 @@ TEST(OptionTable, TheManPageListsEveryExitStatus) {
 
 TEST(OptionTable, HelpShowsTheDefaultsTheProgramRunsWith) {
     const SaveOptions defaults;
-    for (const OptionSpec& spec : OptionSpecs()) {
-        const std::string& name = spec.names[spec.names.size() > 1 && spec.names[0].size() == 1];
+    for (const ParserOption& option : ParserOptions()) {
+        const std::string& name =
+            option.names[option.names.size() > 1 && option.names[0].size() == 1];
         std::string expected;
         if (name == "jobs") {
             expected = std::to_string(defaults.jobs);
@@ -133,8 +134,8 @@ TEST(OptionTable, HelpShowsTheDefaultsTheProgramRunsWith) {
         } else {
             continue;
         }
-        EXPECT_TRUE(spec.help.ends_with("(기본값: " + expected + ")."))
-            << name << ": " << spec.help;
+        EXPECT_TRUE(option.help.ends_with("(기본값: " + expected + ")."))
+            << name << ": " << option.help;
     }
 }
 
