@@ -24,13 +24,8 @@ using platform::CString;
 
 constexpr std::chrono::milliseconds kProgressEvery{100};
 
-// File names and reasons come as UTF-8 bytes; what is not UTF-8 shows as U+FFFD.
-CString FromUtf8(const std::string& bytes) {
-    return Utf8ToWide(bytes);
-}
-
 CString Bytes(std::int64_t n) {
-    return FromUtf8(FormatBytes(n));
+    return Utf8ToWide(FormatBytes(n));
 }
 
 platform::CSettingsStore Settings() {
@@ -44,7 +39,7 @@ CString StartFolder() {
         std::filesystem::is_directory(platform::FilePath(WideToUtf8(last)), error)) {
         return last;
     }
-    return FromUtf8(platform::PathText(std::filesystem::current_path(error)));
+    return Utf8ToWide(platform::PathText(std::filesystem::current_path(error)));
 }
 
 // The window's figures of the transfer. Driven by a timer rather than by the transfer's own
@@ -62,8 +57,8 @@ void ShowProgress(platform::CProgressDlg& progress, const RecordingFetch& fetch,
     } else {
         figures = Bytes(fetch.Received());
     }
-    progress.SetText(
-        SayText(Word::kSaveProgressText, {FromUtf8(EscapeText(fetch.Target().fileName)), figures}));
+    progress.SetText(SayText(Word::kSaveProgressText,
+                             {Utf8ToWide(EscapeText(fetch.Target().fileName)), figures}));
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         target.url = urlSeam_(target.url);
     }
     // A folder's name is the user's, but may hold anything a file system allows.
-    const CString asked = FromUtf8(EscapeText(target.FinalPath()));
+    const CString asked = Utf8ToWide(EscapeText(target.FinalPath()));
     std::error_code error;
     // Anything under the name counts, a dangling link too.
     const std::filesystem::file_type there =
@@ -112,7 +107,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     CString note;
     FetchEvents events;
     events.retrying = [&note](const SaveProblem& problem) {
-        note = FromUtf8(EscapeText(SaveProblemText(problem)));
+        note = Utf8ToWide(EscapeText(SaveProblemText(problem)));
     };
     events.progress = [&note] { note.clear(); };
     events.finished = [&progress] { progress.EndDialog(platform::IDOK); };
@@ -135,7 +130,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
     }
     // The file the transfer wrote, or would have: another name when a part of another recording
     // holds the one asked about.
-    const CString path = FromUtf8(EscapeText(fetch.Target().FinalPath()));
+    const CString path = Utf8ToWide(EscapeText(fetch.Target().FinalPath()));
     switch (fetch.GetState()) {
         case FetchState::kSaved:
             platform::AfxMessageBox(SayText(Word::kRecordingSaved, {path}),
@@ -147,7 +142,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         default:
             platform::AfxMessageBox(
                 SayText(Word::kRecordingNotSaved,
-                        {path, FromUtf8(EscapeText(SaveProblemText(fetch.Problem())))}));
+                        {path, Utf8ToWide(EscapeText(SaveProblemText(fetch.Problem())))}));
             break;
     }
 }
