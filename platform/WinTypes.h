@@ -115,6 +115,7 @@ inline constexpr int OPAQUE = 2;
 // Message box types, and the answers of dialogs and boxes.
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_YESNO = 0x0004;
+inline constexpr UINT MB_DEFBUTTON2 = 0x0100;  // the second button (No) is the default
 inline constexpr UINT MB_ICONQUESTION = 0x0020;
 inline constexpr UINT MB_ICONWARNING = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;

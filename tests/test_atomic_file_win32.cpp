@@ -174,6 +174,9 @@ TEST_F(ReplaceFileWin32, AFailureOfAnyCallLeavesTheOldFileAndNoTemporary) {
         {"the flush to the disk",
          {Win32Call::FlushFileBuffers, ERROR_DISK_FULL},
          {Win32Call::CloseHandle, Win32Call::DeleteFileW}},
+        {"showing the page",
+         {Win32Call::SetFileInformationByHandle, ERROR_ACCESS_DENIED},
+         {Win32Call::CloseHandle, Win32Call::DeleteFileW}},
         {"the close", {Win32Call::CloseHandle, ERROR_HANDLE_DISK_FULL}, {Win32Call::DeleteFileW}},
         {"the rename", {Win32Call::MoveFileExW, ERROR_SHARING_VIOLATION}, {Win32Call::DeleteFileW}},
     };
@@ -188,6 +191,45 @@ TEST_F(ReplaceFileWin32, AFailureOfAnyCallLeavesTheOldFileAndNoTemporary) {
         ASSERT_NE(failed, calls.made.end()) << "the failing call was never made";
         EXPECT_EQ(std::vector<Win32Call>(failed + 1, calls.made.end()), c.after);
     }
+}
+
+// The temporary is hidden from the moment it is made (a leading dot hides nothing on Windows), and
+// shown again before it takes the page's name, which a rename would otherwise keep hidden.
+TEST_F(ReplaceFileWin32, TheTemporaryIsHiddenAndThePageIsNot) {
+    class Watching final : public platform::FileCalls {
+    public:
+        ::HANDLE CreateFileW(const wchar_t* path, ::DWORD access, ::DWORD share,
+                             ::DWORD disposition, ::DWORD flags) override {
+            if (disposition == CREATE_NEW) {
+                createdWith = flags;
+            }
+            return FileCalls::CreateFileW(path, access, share, disposition, flags);
+        }
+        ::BOOL SetFileInformationByHandle(::HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                          void* info, ::DWORD size) override {
+            if (kind == FileBasicInfo) {
+                shownWith = static_cast<const FILE_BASIC_INFO*>(info)->FileAttributes;
+                shownBeforeTheRename = !renamed;
+            }
+            return FileCalls::SetFileInformationByHandle(file, kind, info, size);
+        }
+        ::BOOL MoveFileExW(const wchar_t* from, const wchar_t* to, ::DWORD flags) override {
+            renamed = true;
+            return FileCalls::MoveFileExW(from, to, flags);
+        }
+        ::DWORD createdWith = 0;
+        std::optional<::DWORD> shownWith;
+        bool shownBeforeTheRename = false;
+        bool renamed = false;
+    };
+    Watching calls;
+    ASSERT_EQ(Replace(kNew, calls), 0);
+    EXPECT_NE(calls.createdWith & FILE_ATTRIBUTE_HIDDEN, 0u);
+    ASSERT_TRUE(calls.shownWith.has_value()) << "the temporary was never shown";
+    EXPECT_EQ(*calls.shownWith & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_TRUE(calls.shownBeforeTheRename);
+    EXPECT_EQ(AttributesOf(Page()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(ReadBytesW(Page()), kNew);
 }
 
 // A temporary name that another program took first is not fatal; when every one is taken, the

@@ -208,12 +208,18 @@ TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindow) {
                   .toString(),
               out_);
 
-    // The next save starts in the folder used last; the same name again asks before replacing.
+    // The next save starts in the folder used last; the same name again asks before replacing,
+    // and Return, the answer of a hurried user, keeps the file.
     std::vector<QString> questions;
     ModalWatcher again = Watch([&](QDialog* d) {
         if (auto* box = qobject_cast<QMessageBox*>(d)) {
             questions.push_back(box->text());
-            box->button(QMessageBox::No)->click();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "Return did not answer the question";
+                box->button(QMessageBox::No)->click();
+            }
             return;
         }
         UntilTheTransferEnds(d);

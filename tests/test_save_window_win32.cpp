@@ -142,6 +142,7 @@ struct Seen {
     std::string kind;  // "folders", "progress", "question" or "message"
     std::wstring title;
     std::wstring text;
+    int focused = 0;  // the control of a question's that has the keyboard's focus: Return presses it
 };
 
 class SaveWindow : public ::testing::Test {
@@ -212,6 +213,7 @@ protected:
                 s.text = MessageText(window);
                 if (::GetDlgItem(window, IDYES) != nullptr) {
                     s.kind = "question";
+                    s.focused = ::GetDlgCtrlID(::GetFocus());
                 }
             }
             seen.push_back(s);
@@ -233,11 +235,17 @@ protected:
         EXPECT_TRUE(PumpUntil([box] { return !::IsWindowVisible(box); }, std::chrono::seconds(30)))
             << "the progress window stayed up";
     }
+    static constexpr int kReturn = 0;  // answers a question by pressing Return
     void Usual(const Seen& s, ::HWND box, int answer = IDNO) {
         if (s.kind == "folders") {
             ChooseTheFolder(box);
         } else if (s.kind == "progress") {
             UntilTheTransferEnds(box);
+        } else if (s.kind == "question" && answer == kReturn) {
+            // Return, as a hurried user answers: the box's default button.
+            const ::HWND focus = ::GetFocus();
+            ::PostMessageW(focus, WM_KEYDOWN, VK_RETURN, 0);
+            ::PostMessageW(focus, WM_KEYUP, VK_RETURN, 0);
         } else if (s.kind == "question") {
             ::SendMessageW(::GetDlgItem(box, answer), BM_CLICK, 0, 0);
         } else {
@@ -287,11 +295,13 @@ TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindowAndAsksBeforeReplacing) {
               ERROR_SUCCESS);
     EXPECT_EQ(::lstrcmpiW(kept, out_.c_str()), 0) << platform::win32::WstringToUtf8(kept);
 
-    // The same name again: a question first; No leaves the file and asks the server nothing.
-    seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box, IDNO); });
+    // The same name again: a question first; Return, its default, is No: it leaves the file and
+    // asks the server nothing.
+    seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box, kReturn); });
     EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "question"}));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].text.rfind(L"같은 이름의 파일이 이미 있습니다. 바꾸시겠습니까?", 0), 0u);
+    EXPECT_EQ(seen[1].focused, IDNO) << "Return would press another button than No";
     EXPECT_EQ(Requests(), 1);
 
     // Yes replaces it whole, by another transfer.

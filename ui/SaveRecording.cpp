@@ -92,8 +92,10 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         std::filesystem::symlink_status(platform::FilePath(target.FinalPath()), error).type();
     if (there != std::filesystem::file_type::not_found &&
         there != std::filesystem::file_type::none) {
+        // No is the default: Return must never be what replaces a file.
         if (platform::AfxMessageBox(SayText(Word::kReplaceQuestion, {asked}),
-                                    platform::MB_YESNO | platform::MB_ICONQUESTION) !=
+                                    platform::MB_YESNO | platform::MB_ICONQUESTION |
+                                        platform::MB_DEFBUTTON2) !=
             platform::IDYES) {
             return;
         }

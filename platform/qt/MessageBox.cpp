@@ -51,6 +51,9 @@ int AfxMessageBox(const CString& text, UINT type, UINT) {
         }
     }
     if (yesNo) {
+        // Return presses the default button: Yes unless the type makes it No, as a question
+        // whose Yes destroys something does.
+        box.setDefaultButton((type & 0xF00) == MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         ExecModal(box);
         return box.clickedButton() == box.button(QMessageBox::Yes) ? static_cast<int>(IDYES)

@@ -386,7 +386,9 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     // under that name (a link included).
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
         temp = folder + TemporaryName(wideName, L".tmp");
-        file = calls.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+        // Hidden while it is written: the leading dot hides nothing on Windows, and a temporary
+        // that a crash leaves behind should not sit in the user's folder for all to see.
+        file = calls.CreateFileW(temp.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
         if (file == INVALID_HANDLE_VALUE) {
             const SystemError error = LastError();
             if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -412,6 +414,13 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     // On the disk before the rename, so that a crash cannot leave an empty file in place of the
     // old one.
     if (!calls.FlushFileBuffers(file)) {
+        return fail(LastError(), true);
+    }
+    // A rename keeps the attributes: the page is shown before it takes its name. Times of zero
+    // leave the file's times as they are.
+    FILE_BASIC_INFO shown = {};
+    shown.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!calls.SetFileInformationByHandle(file, FileBasicInfo, &shown, sizeof shown)) {
         return fail(LastError(), true);
     }
     if (!calls.CloseHandle(file)) {
