@@ -205,8 +205,8 @@ TEST_F(ReplaceFileWin32, TheTemporaryIsHiddenAndThePageIsNot) {
             }
             return FileCalls::CreateFileW(path, access, share, disposition, flags);
         }
-        ::BOOL SetFileInformationByHandle(::HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
-                                          void* info, ::DWORD size) override {
+        ::BOOL SetFileInformationByHandle(::HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+                                          ::DWORD size) override {
             if (kind == FileBasicInfo) {
                 shownWith = static_cast<const FILE_BASIC_INFO*>(info)->FileAttributes;
                 shownBeforeTheRename = !renamed;

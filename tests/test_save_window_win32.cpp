@@ -142,7 +142,8 @@ struct Seen {
     std::string kind;  // "folders", "progress", "question" or "message"
     std::wstring title;
     std::wstring text;
-    int focused = 0;  // the control of a question's that has the keyboard's focus: Return presses it
+    int focused =
+        0;  // the control of a question's that has the keyboard's focus: Return presses it
 };
 
 class SaveWindow : public ::testing::Test {

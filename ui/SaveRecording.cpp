@@ -95,8 +95,7 @@ void CRecordingSaver::SaveRecording(const Text& address) {
         // No is the default: Return must never be what replaces a file.
         if (platform::AfxMessageBox(SayText(Word::kReplaceQuestion, {asked}),
                                     platform::MB_YESNO | platform::MB_ICONQUESTION |
-                                        platform::MB_DEFBUTTON2) !=
-            platform::IDYES) {
+                                        platform::MB_DEFBUTTON2) != platform::IDYES) {
             return;
         }
         // The answer is about that file, from whichever address it came: it is the one replaced,
