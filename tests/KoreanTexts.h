@@ -28,7 +28,7 @@ inline constexpr std::pair<Word, std::string_view> kEntries[] = {
      "링크 페이지를 열지 못했습니다. 브라우저에서 직접 열어주세요.\n경로: {1}"},
     {Word::kWorkingFolderRemoved, " (작업 폴더가 삭제되었습니다)"},
     {Word::kAboutMenu, "zintra 정보(&A)..."},
-    {Word::kSaveRecordingMenu, "녹음 파일 저장(&S)..."},
+    {Word::kSaveRecordingMenu, "녹음 파일 저장(&V)..."},
     {Word::kMinimizeMenu, "최소화(&N)"},
     {Word::kCloseMenu, "닫기(&C)"},
     {Word::kAboutTitle, "zintra 정보"},

@@ -237,13 +237,14 @@ TEST_F(MainDialog, SystemMenuHoldsThePlatformEntriesThenAboutThenSave) {
     EXPECT_TRUE(actions[2]->isSeparator());
     EXPECT_EQ(actions[3]->text(), QStringLiteral("zintra 정보(&A)..."));
     EXPECT_EQ(actions[3]->data().toUInt(), 0x0010u);
-    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장(&S)..."));
+    EXPECT_EQ(actions[4]->text(), QStringLiteral("녹음 파일 저장(&V)..."));
     EXPECT_EQ(actions[4]->data().toUInt(), 0x0030u);
 }
 
 // Each entry of the menu is chosen from the keyboard by a letter of its own, shown as "(X)"
-// after its text, and the letter of the save entry starts a save.
-TEST_F(MainDialog, EveryMenuEntryHasAMnemonicOfItsOwnAndSChoosesTheSave) {
+// after its text, and the letter of the save entry starts a save. V, not S: on Windows the
+// system's own Size item has S, and the first S would go to it.
+TEST_F(MainDialog, EveryMenuEntryHasAMnemonicOfItsOwnAndVChoosesTheSave) {
     const QList<QAction*> actions = Q(dlg.GetSystemMenu(platform::FALSE))->actions();
     const QRegularExpression mnemonic(QStringLiteral("\\(&([A-Z])\\)"));
     QStringList letters;
@@ -257,12 +258,12 @@ TEST_F(MainDialog, EveryMenuEntryHasAMnemonicOfItsOwnAndSChoosesTheSave) {
         letters << match.captured(1);
     }
     EXPECT_EQ(letters, (QStringList{QStringLiteral("N"), QStringLiteral("C"), QStringLiteral("A"),
-                                    QStringLiteral("S")}));
+                                    QStringLiteral("V")}));
 
     // With the box empty, a save says so and asks for no folder.
     Q(dlg.AddressBox())->clear();
     ModalWatcher watcher([](QDialog* d) { d->accept(); },
-                         [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_S); });
+                         [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_V); });
     dlg.ShowSystemMenu(platform::CPoint(0, 0));
     ASSERT_EQ(watcher.seen().size(), 2u);
     EXPECT_EQ(watcher.seen()[1].text, QStringLiteral("빈칸입니다. 주소를 입력해주세요."));
@@ -325,7 +326,7 @@ TEST_F(MainDialog, TheKeyboardOpensTheSystemMenuAtTheTopLeftWhereverTheFocusIs) 
         EXPECT_EQ(menu.items,
                   (QStringList{QStringLiteral("최소화(&N)"), QStringLiteral("닫기(&C)\tAlt+F4"),
                                QStringLiteral("-"), QStringLiteral("zintra 정보(&A)..."),
-                               QStringLiteral("녹음 파일 저장(&S)...")}))
+                               QStringLiteral("녹음 파일 저장(&V)...")}))
             << c.name;
         EXPECT_EQ(menu.at, Q(dlg)->mapToGlobal(QPoint(0, 0))) << c.name;
         EXPECT_EQ(watcher.seen()[1].className, QStringLiteral("zintra::CAboutDlg")) << c.name;
@@ -431,7 +432,7 @@ TEST(MainDialogInEnglish, EveryWordIsEnglish) {
         }
         EXPECT_EQ(menu, (QStringList{QStringLiteral("Mi&nimize"), QStringLiteral("&Close\tAlt+F4"),
                                      QString(), QStringLiteral("&About zintra..."),
-                                     QStringLiteral("&Save Recording...")}));
+                                     QStringLiteral("Sa&ve Recording...")}));
 
         QString okText;
         ModalWatcher watcher([&okText](QDialog* d) {

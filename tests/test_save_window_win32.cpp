@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/App.h"
 #include "platform/Modal.h"
 #include "save/TransferPolicy.h"
+#include "ui/Catalogue.h"
 #include "ui/ZintraDlg.h"
 
 #include "Win32Windows.h"
@@ -314,6 +317,46 @@ TEST_F(SaveWindow, TheMenuSavesThroughTheProgressWindowAndAsksBeforeReplacing) {
     EXPECT_EQ(Requests(), 2);
     EXPECT_TRUE(HoldsPattern(file, 300000));
     EXPECT_EQ(FilesIn(out_), std::vector<std::wstring>{L"voice7.mp3"});
+}
+
+// Each item of the system menu is reached by a letter no other item has, the system's own items
+// (Restore, Move, Size, Minimize, Maximize, Close) counted: a letter two items share only moves
+// between them. Wine adds an About Wine item of its own, which Windows does not have.
+TEST_F(SaveWindow, EveryItemOfTheSystemMenuHasALetterOfItsOwn) {
+    constexpr ::UINT kAboutWine = 0xF141;
+    for (const char* language : {"ko", "en"}) {
+        SCOPED_TRACE(language);
+        SpeakLanguage(language);
+        CzintraDlg dlg;
+        dlg.Create();
+        const ::HMENU menu = ::GetSystemMenu(ToWin(dlg.GetSafeHwnd()), FALSE);
+        ASSERT_NE(menu, nullptr);
+        std::map<wchar_t, std::wstring> letters;
+        bool save = false;
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            const ::UINT id = ::GetMenuItemID(menu, i);
+            wchar_t text[256] = {};
+            if (id == 0 || id == kAboutWine ||
+                ::GetMenuStringW(menu, static_cast<::UINT>(i), text, 256, MF_BYPOSITION) <= 0) {
+                continue;  // a separator
+            }
+            save = save || id == kSaveCommand;
+            const std::wstring item = text;
+            std::size_t amp = item.find(L'&');
+            while (amp != std::wstring::npos && amp + 1 < item.size() && item[amp + 1] == L'&') {
+                amp = item.find(L'&', amp + 2);
+            }
+            ASSERT_TRUE(amp != std::wstring::npos && amp + 1 < item.size())
+                << "no letter: " << platform::win32::WstringToUtf8(item);
+            const wchar_t letter = static_cast<wchar_t>(std::towupper(item[amp + 1]));
+            const auto [other, added] = letters.emplace(letter, item);
+            EXPECT_TRUE(added) << platform::win32::WstringToUtf8(item) << " shares its letter with "
+                               << platform::win32::WstringToUtf8(other->second);
+        }
+        EXPECT_TRUE(save) << "the save item is not in the menu";
+        EXPECT_GE(letters.size(), 4u);
+    }
+    SpeakLanguage("ko");
 }
 
 TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
