@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgressDlg.h"
+#include "ui/Catalogue.h"
 #include "ui/ZintraDlg.h"
 
 #include "OfferedData.h"
@@ -30,6 +31,7 @@
 
 #include <commctrl.h>
 #include <ole2.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 namespace {
@@ -613,6 +615,64 @@ TEST(DropOnTheWindow, LinksFillTheBoxAndPressNothing) {
     EXPECT_EQ(dlg.AddressBox()->GetWindowText(), before);
     EXPECT_TRUE(journal.events.empty()) << "a drop pressed Download";
     ::DeleteFileW(shortcut.c_str());
+}
+
+// What a screen reader finds, read back as readers read it (AccessibleObjectFromWindow): the window
+// by its name, and the address box and the Download button by the names and descriptions they
+// have on Linux, in the language spoken.
+TEST(ScreenReaders, TheWindowAndItsControlsAreNamed) {
+    struct Read {
+        std::wstring name;
+        std::wstring description;
+    };
+    const auto read = [](platform::HWND window) {
+        Read got;
+        IAccessible* object = nullptr;
+        if (FAILED(::AccessibleObjectFromWindow(ToWin(window), static_cast<::DWORD>(OBJID_CLIENT),
+                                                __uuidof(IAccessible),
+                                                reinterpret_cast<void**>(&object))) ||
+            object == nullptr) {
+            ADD_FAILURE() << "no accessible object";
+            return got;
+        }
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR text = nullptr;
+        if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
+            got.name = text;
+            ::SysFreeString(text);
+        }
+        text = nullptr;
+        if (SUCCEEDED(object->get_accDescription(self, &text)) && text != nullptr) {
+            got.description = text;
+            ::SysFreeString(text);
+        }
+        object->Release();
+        return got;
+    };
+    const auto words = [](zintra::Word word) {
+        return platform::win32::ToWstring(zintra::SayText(word));
+    };
+    for (const char* language : {"ko", "en"}) {
+        SCOPED_TRACE(language);
+        zintra::SpeakLanguage(language);
+        platform::CWinApp app;
+        zintra::CzintraDlg dlg;
+        app.m_pMainWnd = &dlg;
+        dlg.Create();
+        wchar_t title[64] = {};
+        ::GetWindowTextW(ToWin(dlg.GetSafeHwnd()), title, 64);
+        EXPECT_EQ(std::wstring(title), L"zintra");
+        EXPECT_EQ(read(dlg.GetSafeHwnd()).name, L"zintra");
+        const Read box = read(dlg.AddressBox()->GetSafeHwnd());
+        EXPECT_EQ(box.name, words(zintra::Word::kAddressName));
+        EXPECT_EQ(box.description, words(zintra::Word::kAddressDescription));
+        const Read button = read(dlg.DownloadButton()->GetSafeHwnd());
+        EXPECT_EQ(button.name, words(zintra::Word::kDownloadButton));
+        EXPECT_EQ(button.description, words(zintra::Word::kDownloadDescription));
+    }
+    zintra::SpeakLanguage("ko");
 }
 
 }  // namespace

@@ -5,5 +5,6 @@
 set(zintra_win32_ui_emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_SOURCE_DIR}/win32/wine-run-windows
     ${CMAKE_BINARY_DIR}/wine-prefix-windows)
-zintra_test(test_win32_ui SOURCES test_win32_ui.cpp LIBS zintra_ui zintra_platform gtest_main)
+zintra_test(test_win32_ui SOURCES test_win32_ui.cpp
+    LIBS zintra_ui zintra_platform gtest_main oleacc oleaut32)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${zintra_win32_ui_emulator})

@@ -47,7 +47,9 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
     m_btnDownload.MoveWindow(ItemRect(kDownload));
     m_edAddress.MoveWindow(ItemRect(kAddress));
 
-    // The window's title stays empty, so a screen reader needs a name of its own for it.
+    // No caption bar shows the window's text, but the taskbar, Alt+Tab and screen readers name
+    // the window by it.
+    SetWindowText(kWindowName);
     SetAccessibleName(kWindowName);
     m_btnDownload.SetAccessibleName(SayText(Word::kDownloadButton));
     m_btnDownload.SetAccessibleDescription(SayText(Word::kDownloadDescription));

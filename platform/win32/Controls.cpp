@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
 
+#include "platform/win32/AccessibleNames.h"
 #include "platform/win32/DialogWindow.h"
 #include "platform/win32/WndImpl.h"
 
@@ -126,10 +127,13 @@ BOOL CWnd::IsWindowVisible() const {
     return hwnd != nullptr && ::IsWindowVisible(hwnd) ? TRUE : FALSE;
 }
 
-// Screen readers read a control's name from its text, and a label before it in the tab order;
-// without an accessibility server of its own the program leaves them that.
-void CWnd::SetAccessibleName(const CString&) {}
-void CWnd::SetAccessibleDescription(const CString&) {}
+void CWnd::SetAccessibleName(const CString& name) {
+    win32::SetAccessibleName(ToWin(GetSafeHwnd()), win32::ToWstring(name));
+}
+
+void CWnd::SetAccessibleDescription(const CString& description) {
+    win32::SetAccessibleDescription(ToWin(GetSafeHwnd()), win32::ToWstring(description));
+}
 
 CControl::~CControl() {
     ::HWND hwnd = ToWin(UnsubclassWindow());

@@ -2,6 +2,7 @@
 # wrappers, dialogs from their templates, their controls, message boxes, the system menu, the
 # tool tip and the settings; the folder dialog and the progress window of saving recordings.
 target_sources(zintra_platform PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/AccessibleNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/App.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Button.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp

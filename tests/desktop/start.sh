@@ -15,6 +15,8 @@ desk_check_near "window centred across" $(((1280 - 393) / 2)) "$x" 1
 desk_check_near "window centred down" $(((1024 - 127) / 2)) "$y" 1
 desk_check_eq "window state" Normal "$(desk_wm_state "$win")"
 desk_check_eq "only the main window is shown" "$win" "$(desk_windows_of "$desk_program_pid")"
+# Named, though no caption bar shows it: the taskbar, Alt+Tab and screen readers show the name.
+desk_check_eq "the window's name" zintra "$(desk_window_name "$win")"
 # The window class is the program's name, which the desktop entry's StartupWMClass names.
 desk_check_eq "the window class" 'WM_CLASS(STRING) = "zintra", "zintra"' \
     "$(xprop -id "$win" WM_CLASS 2>/dev/null)"

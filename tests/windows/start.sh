@@ -15,6 +15,8 @@ desk_check_near "window centred across" $(((1280 - 393) / 2)) "$x" 1
 desk_check_near "window centred down" $(((1024 - 127) / 2)) "$y" 1
 desk_check_eq "window state" Normal "$(desk_wm_state "$win")"
 desk_check_eq "only the main window is shown" "$win" "$(desk_windows_of "$desk_program_pid")"
+# Named, though no caption bar shows it: the taskbar, Alt+Tab and screen readers show the name.
+desk_check_eq "the window's name" zintra "$(desk_window_name "$win")"
 # No caption of the system's: the window manager puts no frame around the window.
 desk_check_eq "no frame around the window" "0, 0, 0, 0" \
     "$(xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p')"
