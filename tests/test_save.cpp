@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1117,6 +1118,33 @@ TEST_F(Save, CommandLineMisuse) {
         {{"--save", "--max-size", "0", kGood},
          "zintra: --max-size takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
          "see --help.\n"},
+        {{"--save", "--limit-rate", "0", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n",
+         "zintra: --limit-rate 옵션에는 0보다 큰 크기를 바이트 수로, 또는 K, M, G(KiB, MiB, GiB)를 "
+         "붙여 주세요 (--help 참고)\n"},
+        {{"--save", "--limit-rate=-200K", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "fast", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "200KB", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "200Ki", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "K", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "1.5M", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--limit-rate", "200K", kGood}, "zintra: --limit-rate goes with --save; see --help.\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.args, {}, {QStringLiteral("LANGUAGE=en")});
@@ -1130,6 +1158,39 @@ TEST_F(Save, CommandLineMisuse) {
     }
     ExpectFiles({});
     EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// --limit-rate holds each transfer to its rate: a recording takes at least its size over the rate
+// to come, whole and right. The time the program holds the reading back is no stall of the
+// server's: a timeout shorter than each wait does not end the transfer.
+TEST_F(Save, LimitRateHoldsTheTransferToItsRate) {
+    const struct {
+        const char* name;
+        qint64 size;
+        QStringList options;
+        qint64 rate;  // bytes a second
+    } cases[] = {
+        {"200K", kSize, {QStringLiteral("--limit-rate"), QStringLiteral("200K")}, 200 * 1024},
+        {"timeout shorter than a wait",
+         30000,
+         {QStringLiteral("--limit-rate=20KiB"), QStringLiteral("--timeout"), QStringLiteral("0.2"),
+          QStringLiteral("--retries"), QStringLiteral("0")},
+         20 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out_).removeRecursively();
+        server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(c.size)}});
+        const qsizetype asked = server_->Requests().size();
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = Run(SaveArgs(c.options + QStringList{kGood}));
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+        ExpectFiles({{QStringLiteral("voice7.mp3"), c.size}});
+        EXPECT_GE(elapsed, c.size * 1000 / c.rate);
+        EXPECT_EQ(server_->Requests().size(), asked + 1) << "a retry";
+    }
 }
 
 // A recording saved or skipped is named by its file, and its size in the units --max-size takes;
