@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -1545,6 +1547,51 @@ TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
     EXPECT_LT(large - small, 16 * 1024) << "1 KB: " << small << " KB, 200 MB: " << large << " KB";
     EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("large.mp3")), kLarge));
     QFile::remove(QDir(out_).filePath(QStringLiteral("large.mp3")));
+}
+
+// A transfer held back by --limit-rate leaves what the server sends in the connection, not in
+// memory: a fast server of a large recording swells the program no more than a small one does.
+// Measured in the middle of the transfer, which then goes; the sanitizers' allocator keeps what
+// was freed, but at this rate that is a few MiB at most.
+TEST_F(Save, MemoryStaysBoundedWhileTheRateHoldsTheReading) {
+    constexpr qint64 kLarge = 100LL * 1000 * 1000;
+    server_->SetRules({{QStringLiteral("/vr/mem/small.mp3"), Rule(1000)},
+                       {QStringLiteral("/vr/mem/large.mp3"), Rule(kLarge)}});
+    // The peak of the program's memory, when it ended or was ended after stopAfter.
+    const auto peakKb = [this](const QString& piece, std::chrono::milliseconds stopAfter) {
+        const QByteArray exe = ZINTRA_LOOPBACK_EXE;
+        const QByteArray out = QFile::encodeName(out_);
+        const QByteArray address = Address(piece).toUtf8();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("DISPLAY");
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            if (::chdir(QFile::encodeName(work_).constData()) != 0) {
+                ::_exit(120);
+            }
+            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--limit-rate", "1M",
+                    "--output", out.constData(), address.constData(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        QDeadlineTimer deadline(stopAfter.count());
+        int status = 0;
+        struct rusage usage {};
+        while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+            if (deadline.hasExpired()) {
+                ::kill(pid, SIGKILL);
+                EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+                break;
+            }
+            ::usleep(20000);
+        }
+        return usage.ru_maxrss;  // kilobytes
+    };
+    const long small = peakKb(QStringLiteral("%2Fmem%2Fsmall.mp3"), std::chrono::seconds(30));
+    const long large = peakKb(QStringLiteral("%2Fmem%2Flarge.mp3"), std::chrono::seconds(2));
+    EXPECT_LT(large - small, 16 * 1024) << "1 KB: " << small << " KB, 100 MB: " << large << " KB";
+    EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("small.mp3")), 1000));
+    QDir(out_).removeRecursively();
 }
 
 // On a terminal the transfer's line is drawn in place: cursor movements, name, percent, bytes,
