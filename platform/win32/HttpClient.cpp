@@ -17,7 +17,9 @@
 // WinHTTP's threads saves a trip through the message queue for each of its small buffers. A lock
 // of the request's keeps those threads from calling on a handle the exchange has closed. One piece
 // at most is held: gathering waits while the caller has the buffer, so a disk slower than the
-// network slows the reads and memory does not grow.
+// network slows the reads and memory does not grow. A caller that holds the reading (a rate
+// limit) keeps the buffer that way until it resumes: WinHTTP is asked for nothing meanwhile, and
+// the server's bytes wait in the connection.
 //
 // What WinHTTP's threads reach (the buffer, the lock) lives in a block of its own that the request
 // handle owns: WinHTTP frees it, through the callback, with its last notification
