@@ -114,6 +114,15 @@ std::optional<SaveOptions> ReadSaveOptions(const OptionParser& parser, std::stri
         }
         options.limits.maxSize = *size;
     }
+    if (parser.IsSet("limit-rate")) {
+        // Bytes a second, written as a size is.
+        const std::optional<std::int64_t> rate = ParseSize(parser.Value("limit-rate"));
+        if (!rate || *rate <= 0) {
+            error = Say(Word::kSizeAboveZero, {"--limit-rate"});
+            return std::nullopt;
+        }
+        options.limits.rateLimit = *rate;
+    }
     options.force = parser.IsSet("force");
     options.quiet = parser.IsSet("quiet");
     options.verbose = parser.IsSet("verbose");

@@ -44,6 +44,7 @@ constexpr OptionRow kTable[] = {
      [] { return Seconds(kDefaults.limits.timeout); }},
     {'\0', "max-size", "", "SIZE", Word::kMaxSizeOption, OptionMode::kSave,
      [] { return FormatSizeOption(kDefaults.limits.maxSize); }},
+    {'\0', "limit-rate", "", "RATE", Word::kLimitRateOption, OptionMode::kSave},
 };
 
 // How the shell completes an option's value.

@@ -19,6 +19,10 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
     std::string url;  // encoded, as UTF-8
     HttpHeaders headers;
+    // The most body handed over in one piece, and about what the network layer takes in before
+    // the program reads it; 0: the client's own size (large, for speed). A transfer that paces
+    // itself asks for small pieces, so that its waits are short.
+    std::size_t pieceBytes = 0;
 };
 
 struct HttpHead {
@@ -47,6 +51,12 @@ struct HttpHandlers {
 class HttpExchange {
 public:
     virtual ~HttpExchange() = default;
+    // Reads nothing more, and calls nothing (not even the end), until Resume: what the server
+    // sends meanwhile waits in the network layer, up to about a piece, and then in the
+    // connection, whose sender is made to wait. May be called from the body callback.
+    virtual void Hold() = 0;
+    // Goes on reading; the callbacks come again from the event loop, never from inside Resume.
+    virtual void Resume() = 0;
 };
 
 class HttpClient {

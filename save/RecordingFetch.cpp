@@ -79,10 +79,15 @@ RecordingFetch::RecordingFetch(RecordingTarget target, TransferLimits limits, Fe
       calls_(calls),
       part_(calls),
       stall_([this] { OnStalled(); }),
+      hold_([this] { Release(); }),
       pause_([this] { Send(); }),
       deadline_([this] { Take(policy_->OnEnd(ExchangeEnd::kDeadline)); }),
       soon_([this] { Finish(soonState_); }),
-      cleanup_([this] { retired_.reset(); }) {}
+      cleanup_([this] { retired_.reset(); }) {
+    if (limits_.rateLimit > 0) {
+        pacer_.emplace(limits_.rateLimit);
+    }
+}
 
 RecordingFetch::~RecordingFetch() = default;
 
@@ -205,7 +210,8 @@ void RecordingFetch::Send() {
     handlers.body = [this](const char* data, std::size_t size) { return OnBody(data, size); };
     handlers.end = [this](platform::HttpEnd end, const std::string& detail) { OnEnd(end, detail); };
     stall_.Start(limits_.timeout);
-    exchange_ = client_->Get({request.url, request.headers}, std::move(handlers));
+    exchange_ = client_->Get({request.url, request.headers, pacer_ ? pacer_->PieceBytes() : 0},
+                             std::move(handlers));
 }
 
 void RecordingFetch::OnHead(const platform::HttpHead& head) {
@@ -236,6 +242,17 @@ bool RecordingFetch::OnBody(const char* data, std::size_t size) {
         if (events_.progress) {
             events_.progress();
         }
+        if (pacer_) {
+            const std::chrono::milliseconds wait =
+                pacer_->Took(static_cast<std::int64_t>(size), RatePacer::Clock::now());
+            if (wait.count() > 0 && exchange_ != nullptr) {
+                exchange_->Hold();
+                // The server is not stalled while this side keeps it waiting: the timeout
+                // counts again from the resume.
+                stall_.Stop();
+                hold_.Start(wait);
+            }
+        }
         return true;
     }
     if (!step.Ends()) {
@@ -251,6 +268,20 @@ void RecordingFetch::OnEnd(platform::HttpEnd end, const std::string& detail) {
 
 void RecordingFetch::OnStalled() {
     Take(policy_->OnEnd(ExchangeEnd::kStalled));
+}
+
+void RecordingFetch::Release() {
+    if (exchange_ == nullptr) {
+        return;
+    }
+    // A coarse timer may end a few percent early: the rest is waited for too.
+    if (const std::chrono::milliseconds left = pacer_->Left(RatePacer::Clock::now());
+        left.count() > 0) {
+        hold_.Start(left);
+        return;
+    }
+    stall_.Start(limits_.timeout);
+    exchange_->Resume();
 }
 
 void RecordingFetch::Take(const TransferStep& step) {
@@ -280,6 +311,7 @@ void RecordingFetch::Take(const TransferStep& step) {
     }
     exchange_.reset();
     stall_.Stop();
+    hold_.Stop();
     deadline_.Stop();
     switch (step.kind) {
         case StepKind::kRetry:
@@ -375,6 +407,7 @@ void RecordingFetch::Finish(FetchState state) {
         return;
     }
     stall_.Stop();
+    hold_.Stop();
     pause_.Stop();
     deadline_.Stop();
     soon_.Stop();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "link/TextOps.h"
@@ -15,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/HttpClient.h"
 #include "save/PartFile.h"
+#include "save/RatePacer.h"
 #include "save/SaveProblem.h"
 #include "save/TransferPolicy.h"
 
@@ -90,6 +92,7 @@ private:
     bool OnBody(const char* data, std::size_t size);
     void OnEnd(platform::HttpEnd end, const std::string& detail);
     void OnStalled();
+    void Release();
     void Take(const TransferStep& step);
     void Complete();
     void Fail(SaveProblem problem);
@@ -108,7 +111,9 @@ private:
     std::unique_ptr<platform::HttpClient> client_;
     std::unique_ptr<platform::HttpClient> retired_;  // goes at the next turn of the event loop
     std::unique_ptr<platform::HttpExchange> exchange_;
+    std::optional<RatePacer> pacer_;  // with a rate limit
     platform::Timer stall_;
+    platform::Timer hold_;  // the reading waits for the rate limit
     platform::Timer pause_;
     platform::Timer deadline_;
     platform::Timer soon_;

@@ -13,12 +13,16 @@
 
 namespace zintra {
 
-// What the caller allows a transfer: --retries, --retry-pause, --timeout and --max-size.
+// What the caller allows a transfer: --retries, --retry-pause, --timeout, --max-size and
+// --limit-rate.
 struct TransferLimits {
     int retries = 5;
     std::chrono::milliseconds retryPause{1000};  // the first; each further one doubles it
     std::chrono::milliseconds timeout{30000};    // no data for this long: the attempt is given up
     std::int64_t maxSize = std::int64_t{2} << 30;
+    // Bytes a second of the recording, for each transfer on its own (every job of a batch may
+    // take this much); 0: as fast as the network goes.
+    std::int64_t rateLimit = 0;
 };
 
 inline constexpr int kMaxRedirects = 5;

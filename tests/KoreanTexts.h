@@ -130,6 +130,9 @@ inline constexpr std::pair<Word, std::string_view> kEntries[] = {
      "--save: 데이터가 오지 않은 채 이 초만큼 지나면 전송이 멈춘 것으로 봅니다."},
     {Word::kMaxSizeOption,
      "--save: 받을 녹음 파일의 최대 크기. 바이트 수, 또는 K, M, G(KiB, MiB, GiB)를 붙여 씁니다."},
+    {Word::kLimitRateOption,
+     "--save: 녹음 파일 하나를 받는 최대 속도(초당 바이트 수). K, M, G(KiB, MiB, GiB)를 붙여 쓸 수 "
+     "있습니다. --jobs로 함께 받는 파일마다 따로 적용됩니다."},
     {Word::kSeeHelp, "{1} (--help 참고)"},
     {Word::kUnknownOption, "알 수 없는 옵션 '{1}'"},
     {Word::kUnknownOptions, "알 수 없는 옵션: {1}"},

@@ -7,6 +7,9 @@ include(${PROJECT_SOURCE_DIR}/cmake/LoopbackBuild.cmake)
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp
     LIBS zintra_save zintra_link GTest::gtest_main)
 
+# The pacing of --limit-rate, on a clock of the test's own.
+zintra_test(test_rate_pacer SOURCES test_rate_pacer.cpp LIBS zintra_save GTest::gtest_main)
+
 # The words for why a save failed, kind by kind.
 zintra_test(test_save_words SOURCES test_save_words.cpp LIBS zintra_words GTest::gtest_main)
 

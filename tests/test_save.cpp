@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -20,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -1117,6 +1120,33 @@ TEST_F(Save, CommandLineMisuse) {
         {{"--save", "--max-size", "0", kGood},
          "zintra: --max-size takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
          "see --help.\n"},
+        {{"--save", "--limit-rate", "0", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n",
+         "zintra: --limit-rate 옵션에는 0보다 큰 크기를 바이트 수로, 또는 K, M, G(KiB, MiB, GiB)를 "
+         "붙여 주세요 (--help 참고)\n"},
+        {{"--save", "--limit-rate=-200K", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "fast", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "200KB", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "200Ki", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "K", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "1.5M", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--save", "--limit-rate", "", kGood},
+         "zintra: --limit-rate takes a size above 0, in bytes or with K, M or G (KiB, MiB, GiB); "
+         "see --help.\n"},
+        {{"--limit-rate", "200K", kGood}, "zintra: --limit-rate goes with --save; see --help.\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Run(c.args, {}, {QStringLiteral("LANGUAGE=en")});
@@ -1130,6 +1160,39 @@ TEST_F(Save, CommandLineMisuse) {
     }
     ExpectFiles({});
     EXPECT_TRUE(server_->Requests().isEmpty());
+}
+
+// --limit-rate holds each transfer to its rate: a recording takes at least its size over the rate
+// to come, whole and right. The time the program holds the reading back is no stall of the
+// server's: a timeout shorter than each wait does not end the transfer.
+TEST_F(Save, LimitRateHoldsTheTransferToItsRate) {
+    const struct {
+        const char* name;
+        qint64 size;
+        QStringList options;
+        qint64 rate;  // bytes a second
+    } cases[] = {
+        {"200K", kSize, {QStringLiteral("--limit-rate"), QStringLiteral("200K")}, 200 * 1024},
+        {"timeout shorter than a wait",
+         30000,
+         {QStringLiteral("--limit-rate=20KiB"), QStringLiteral("--timeout"), QStringLiteral("0.2"),
+          QStringLiteral("--retries"), QStringLiteral("0")},
+         20 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out_).removeRecursively();
+        server_->SetRules({{QStringLiteral("/vr/good/voice7.mp3"), Rule(c.size)}});
+        const qsizetype asked = server_->Requests().size();
+        QElapsedTimer clock;
+        clock.start();
+        const Outcome outcome = Run(SaveArgs(c.options + QStringList{kGood}));
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+        ExpectFiles({{QStringLiteral("voice7.mp3"), c.size}});
+        EXPECT_GE(elapsed, c.size * 1000 / c.rate);
+        EXPECT_EQ(server_->Requests().size(), asked + 1) << "a retry";
+    }
 }
 
 // A recording saved or skipped is named by its file, and its size in the units --max-size takes;
@@ -1484,6 +1547,51 @@ TEST_F(Save, MemoryDoesNotGrowWithTheRecording) {
     EXPECT_LT(large - small, 16 * 1024) << "1 KB: " << small << " KB, 200 MB: " << large << " KB";
     EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("large.mp3")), kLarge));
     QFile::remove(QDir(out_).filePath(QStringLiteral("large.mp3")));
+}
+
+// A transfer held back by --limit-rate leaves what the server sends in the connection, not in
+// memory: a fast server of a large recording swells the program no more than a small one does.
+// Measured in the middle of the transfer, which then goes; the sanitizers' allocator keeps what
+// was freed, but at this rate that is a few MiB at most.
+TEST_F(Save, MemoryStaysBoundedWhileTheRateHoldsTheReading) {
+    constexpr qint64 kLarge = 100LL * 1000 * 1000;
+    server_->SetRules({{QStringLiteral("/vr/mem/small.mp3"), Rule(1000)},
+                       {QStringLiteral("/vr/mem/large.mp3"), Rule(kLarge)}});
+    // The peak of the program's memory, when it ended or was ended after stopAfter.
+    const auto peakKb = [this](const QString& piece, std::chrono::milliseconds stopAfter) {
+        const QByteArray exe = ZINTRA_LOOPBACK_EXE;
+        const QByteArray out = QFile::encodeName(out_);
+        const QByteArray address = Address(piece).toUtf8();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::unsetenv("DISPLAY");
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            if (::chdir(QFile::encodeName(work_).constData()) != 0) {
+                ::_exit(120);
+            }
+            ::execl(exe.constData(), exe.constData(), "--save", "--quiet", "--limit-rate", "1M",
+                    "--output", out.constData(), address.constData(), static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        QDeadlineTimer deadline(stopAfter.count());
+        int status = 0;
+        struct rusage usage {};
+        while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+            if (deadline.hasExpired()) {
+                ::kill(pid, SIGKILL);
+                EXPECT_EQ(::wait4(pid, &status, 0, &usage), pid);
+                break;
+            }
+            ::usleep(20000);
+        }
+        return usage.ru_maxrss;  // kilobytes
+    };
+    const long small = peakKb(QStringLiteral("%2Fmem%2Fsmall.mp3"), std::chrono::seconds(30));
+    const long large = peakKb(QStringLiteral("%2Fmem%2Flarge.mp3"), std::chrono::seconds(2));
+    EXPECT_LT(large - small, 16 * 1024) << "1 KB: " << small << " KB, 100 MB: " << large << " KB";
+    EXPECT_TRUE(HoldsPattern(QDir(out_).filePath(QStringLiteral("small.mp3")), 1000));
+    QDir(out_).removeRecursively();
 }
 
 // On a terminal the transfer's line is drawn in place: cursor movements, name, percent, bytes,

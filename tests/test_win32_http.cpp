@@ -673,6 +673,38 @@ TEST_F(Win32Http, GoneMidBodyFromTheLoopNothingMoreComes) {
     EXPECT_FALSE(fetch.out.end.has_value());
 }
 
+// A held exchange calls nothing, not even its end, until it is resumed, and then goes on from
+// the loop: every piece held back from its body callback, in pieces no larger than asked for.
+TEST_F(Win32Http, AHeldExchangeWaitsForResume) {
+    constexpr std::size_t kPiece = 16 * 1024;
+    Fetch fetch(*client_);
+    bool held = false;
+    int callsWhileHeld = 0;
+    int holds = 0;
+    Timer resume([&] {
+        held = false;
+        fetch.exchange->Resume();
+    });
+    fetch.Start({ServerUrl("/ok.mp3"), {}, kPiece}, [&](Fetch& f) {
+        if (held) {
+            ++callsWhileHeld;
+        }
+        // The first hold is long enough for the rest of the body, and its end, to come in.
+        f.exchange->Hold();
+        held = true;
+        resume.Start(holds++ == 0 ? 300ms : 1ms);
+        return true;
+    });
+    ASSERT_TRUE(fetch.RunToEnd());
+    EXPECT_EQ(*fetch.out.end, HttpEnd::kComplete) << fetch.out.detail;
+    EXPECT_EQ(fetch.out.body.size(), std::size_t(300000));
+    IsPattern(fetch.out.body, 0);
+    EXPECT_LE(fetch.out.largestPiece, kPiece);
+    EXPECT_EQ(holds, fetch.out.pieces);
+    EXPECT_FALSE(held) << "the end came while held";
+    EXPECT_EQ(callsWhileHeld, 0);
+}
+
 // A server that stops sending: the exchange waits (the caller watches for stalls) until the
 // caller lets it go, and nothing of it is left behind.
 TEST_F(Win32Http, AStalledExchangeWaitsUntilTheCallerLetsItGo) {

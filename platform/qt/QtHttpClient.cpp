@@ -1,5 +1,6 @@
 // The HTTP client over Qt Network: the whole of the HTTP module (libzintra_fetch.so). It carries
 // bytes and reports what happened; it follows no redirect and judges no answer.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -61,8 +62,11 @@ public:
             qrequest.setRawHeader(QByteArray::fromStdString(name),
                                   QByteArray::fromStdString(value));
         }
+        if (request.pieceBytes > 0) {
+            pieceBytes_ = std::min<qint64>(static_cast<qint64>(request.pieceBytes), pieceBytes_);
+        }
         reply_ = network.get(qrequest);
-        reply_->setReadBufferSize(kReadBufferBytes);
+        reply_->setReadBufferSize(pieceBytes_);
         connect(reply_, &QNetworkReply::metaDataChanged, this, &QtHttpExchange::OnHead);
         connect(reply_, &QNetworkReply::readyRead, this, &QtHttpExchange::OnData);
         connect(reply_, &QNetworkReply::finished, this, &QtHttpExchange::OnFinished);
@@ -79,7 +83,31 @@ public:
         }
     }
 
+    void Hold() override { held_ = true; }
+
+    void Resume() override {
+        if (!held_) {
+            return;
+        }
+        held_ = false;
+        // What waits in the reply raises no signal of its own: it is read from the loop.
+        QMetaObject::invokeMethod(
+            this, [this] { Continue(); }, Qt::QueuedConnection);
+    }
+
 private:
+    void Continue() {
+        if (held_ || stopped_ || reply_ == nullptr) {
+            return;
+        }
+        if (finishWaits_) {
+            finishWaits_ = false;
+            OnFinished();
+        } else {
+            OnData();
+        }
+    }
+
     void OnHead() {
         const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || headSent_) {
@@ -118,7 +146,7 @@ private:
     static bool Gone(const std::shared_ptr<bool>& alive) { return !*alive; }
 
     void OnData() {
-        if (reply_ == nullptr || stopped_) {
+        if (reply_ == nullptr || stopped_ || held_) {
             return;
         }
         const std::shared_ptr<bool> alive = alive_;
@@ -129,12 +157,12 @@ private:
             }
         }
         if (buffer_ == nullptr) {
-            buffer_ = std::make_unique<char[]>(kReadBufferBytes);
+            buffer_ = std::make_unique<char[]>(static_cast<std::size_t>(pieceBytes_));
         }
         // In pieces as large as the read buffer: on a fast connection each write to the disk
         // then takes all that has come.
-        while (!stopped_ && reply_->bytesAvailable() > 0) {
-            const qint64 n = reply_->read(buffer_.get(), kReadBufferBytes);
+        while (!stopped_ && !held_ && reply_->bytesAvailable() > 0) {
+            const qint64 n = reply_->read(buffer_.get(), pieceBytes_);
             if (n <= 0) {
                 break;
             }
@@ -152,9 +180,18 @@ private:
         if (reply_ == nullptr || stopped_) {
             return;
         }
+        // The end comes after the last piece, and so after the hold that piece may have asked.
+        if (held_) {
+            finishWaits_ = true;
+            return;
+        }
         const std::shared_ptr<bool> alive = alive_;
         OnData();
         if (Gone(alive) || stopped_) {
+            return;
+        }
+        if (held_) {
+            finishWaits_ = true;
             return;
         }
         if (!headSent_) {
@@ -197,8 +234,11 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     QPointer<QNetworkReply> reply_;
     std::unique_ptr<char[]> buffer_;
+    qint64 pieceBytes_ = kReadBufferBytes;
     bool headSent_ = false;
     bool stopped_ = false;
+    bool held_ = false;
+    bool finishWaits_ = false;  // the reply finished while the reading was held
 };
 
 class QtHttpClient final : public HttpClient {

@@ -17,7 +17,9 @@
 // WinHTTP's threads saves a trip through the message queue for each of its small buffers. A lock
 // of the request's keeps those threads from calling on a handle the exchange has closed. One piece
 // at most is held: gathering waits while the caller has the buffer, so a disk slower than the
-// network slows the reads and memory does not grow.
+// network slows the reads and memory does not grow. A caller that holds the reading (a rate
+// limit) keeps the buffer that way until it resumes: WinHTTP is asked for nothing meanwhile, and
+// the server's bytes wait in the connection.
 //
 // What WinHTTP's threads reach (the buffer, the lock) lives in a block of its own that the request
 // handle owns: WinHTTP frees it, through the callback, with its last notification
@@ -140,6 +142,9 @@ public:
                     const HttpRequest& request, HttpHandlers handlers);
     ~WinHttpExchange() override;
 
+    void Hold() override { held_ = true; }
+    void Resume() override;
+
     std::uint64_t Id() const { return id_; }
     void OnEvent(NetEvent event, ::DWORD value);
     void OnTimer();
@@ -151,6 +156,8 @@ private:
     void FailSoon(HttpEnd end, const std::string& detail);
     void OnHeaders();
     void OnPiece(::DWORD size);
+    void GiveBack();
+    void OnResume();
     void OnBodyEnd();
     void AfterPiece(NetEvent event, ::DWORD value);
     void Finish(HttpEnd end, const std::string& detail);
@@ -169,6 +176,9 @@ private:
     bool stopped_ = false;
     bool waiting_ = false;  // a piece waits for the other messages to have their turn
     ::DWORD waitingSize_ = 0;
+    bool held_ = false;        // the caller holds the reading
+    bool pieceWaits_ = false;  // a piece of waitingSize_ came while held
+    bool bufferHeld_ = false;  // the last piece was taken, its buffer kept back while held
     NetEvent afterWaiting_ = NetEvent::kNone;  // the end that came behind it
     ::DWORD afterWaitingValue_ = 0;
     long long announced_ = -1;  // Content-Length, when the body is framed by one
@@ -353,6 +363,10 @@ void WinHttpExchange::Begin(::HINTERNET session, const HttpRequest& request) {
                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
     }
     auto transfer = std::make_unique<Transfer>();
+    if (request.pieceBytes > 0) {
+        transfer->pieceBytes =
+            static_cast<::DWORD>(std::min<std::size_t>(request.pieceBytes, kPieceBytes));
+    }
     transfer->window = client_->Window();
     transfer->id = id_;
     transfer->api = &api_;
@@ -407,6 +421,11 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
                     return;
                 }
             }
+            if (held_) {
+                pieceWaits_ = true;
+                waitingSize_ = value;
+                return;
+            }
             // Input goes through the loop's own handling (dialog keys): the piece waits for it.
             if (waiting_) {
                 return;  // a piece already waits
@@ -423,8 +442,8 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
         }
         case NetEvent::kError:
         case NetEvent::kBodyEnd:
-            if (waiting_) {
-                afterWaiting_ = event;  // the piece before it comes first
+            if (waiting_ || held_ || pieceWaits_ || bufferHeld_) {
+                afterWaiting_ = event;  // the piece before it, and its hold, come first
                 afterWaitingValue_ = value;
                 return;
             }
@@ -432,6 +451,9 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
             return;
         case NetEvent::kLocalEnd:
             Finish(localEnd_, localDetail_);
+            return;
+        case NetEvent::kResume:
+            OnResume();
             return;
         case NetEvent::kNone:
         case NetEvent::kAvailable:
@@ -445,9 +467,13 @@ void WinHttpExchange::OnTimer() {
         return;
     }
     waiting_ = false;
+    if (held_) {
+        pieceWaits_ = true;
+        return;
+    }
     const std::shared_ptr<bool> alive = alive_;
     OnPiece(waitingSize_);
-    if (Gone(alive) || stopped_ || afterWaiting_ == NetEvent::kNone) {
+    if (Gone(alive) || stopped_ || held_ || afterWaiting_ == NetEvent::kNone) {
         return;
     }
     const NetEvent event = afterWaiting_;
@@ -474,7 +500,15 @@ void WinHttpExchange::OnPiece(::DWORD size) {
         Close();
         return;
     }
-    // The buffer goes back to gathering.
+    if (held_) {
+        bufferHeld_ = true;  // gathering stops with it until Resume
+        return;
+    }
+    GiveBack();
+}
+
+// The buffer goes back to gathering.
+void WinHttpExchange::GiveBack() {
     Transfer& t = *transfer_;
     std::lock_guard<std::mutex> guard(t.lock);
     t.out = false;
@@ -488,6 +522,39 @@ void WinHttpExchange::OnPiece(::DWORD size) {
         Gather(t, parked, t.parkedValue);
     } else if (!t.pending) {
         Gather(t, NetEvent::kNone, 0);
+    }
+}
+
+void WinHttpExchange::Resume() {
+    if (!held_) {
+        return;
+    }
+    held_ = false;
+    if (client_ != nullptr && !stopped_) {
+        ::PostMessageW(client_->Window(), kNetMessage, static_cast<::WPARAM>(id_),
+                       static_cast<::LPARAM>(static_cast<std::uint64_t>(NetEvent::kResume) << 32));
+    }
+}
+
+void WinHttpExchange::OnResume() {
+    if (held_ || waiting_) {
+        return;  // held again since, or the piece waits for its timer
+    }
+    const std::shared_ptr<bool> alive = alive_;
+    if (pieceWaits_) {
+        pieceWaits_ = false;
+        OnPiece(waitingSize_);
+        if (Gone(alive) || stopped_ || held_) {
+            return;
+        }
+    } else if (bufferHeld_) {
+        bufferHeld_ = false;
+        GiveBack();
+    }
+    if (afterWaiting_ != NetEvent::kNone) {
+        const NetEvent event = afterWaiting_;
+        afterWaiting_ = NetEvent::kNone;
+        AfterPiece(event, afterWaitingValue_);
     }
 }
 

@@ -92,7 +92,7 @@ void Gather(Transfer& t, NetEvent event, ::DWORD value) {
                 EndBody(t, NetEvent::kBodyEnd, 0);
                 return;
             }
-            const ::DWORD size = std::min<::DWORD>(value, kPieceBytes - t.held);
+            const ::DWORD size = std::min<::DWORD>(value, t.pieceBytes - t.held);
             Capture capture{&t};
             t_capture = &capture;
             const BOOL read = t.api->ReadData(t.request, t.buffer.get() + t.held, size, nullptr);
@@ -115,7 +115,7 @@ void Gather(Transfer& t, NetEvent event, ::DWORD value) {
             return;
         }
         t.held += value;
-        if (t.held >= kPieceBytes) {
+        if (t.held >= t.pieceBytes) {
             HandOver(t);
             return;
         }

@@ -26,6 +26,7 @@ enum class NetEvent : std::uint32_t {
     kPiece,  // the buffer holds a piece for the caller (how many bytes)
     kBodyEnd,
     kLocalEnd,
+    kResume,  // the caller lets the reading go on
 };
 
 // The part of a request that WinHTTP's threads reach: where to post, and the buffer that reads
@@ -41,6 +42,7 @@ struct Transfer {
     const WinHttpApi* api = nullptr;
     ::HINTERNET request = nullptr;
     std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kPieceBytes);
+    ::DWORD pieceBytes = kPieceBytes;  // how full the buffer gets before it is handed over
 
     // The body is gathered by whichever thread WinHTTP's completion comes on; the exchange's
     // thread takes the pieces. Guarded by lock.
