@@ -41,7 +41,7 @@ target_include_directories(drag_source PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 zintra_windows_test(drop ${CMAKE_CURRENT_SOURCE_DIR}/windows/drop.sh $<TARGET_FILE:zintra>
     $<TARGET_FILE:drag_source>)
-foreach(name start pixels download about)
+foreach(name start pixels download about english)
     zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/windows/${name}.sh
         $<TARGET_FILE:zintra>)
 endforeach()

@@ -101,9 +101,10 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XDG_SESSI
     QT_FONT_DPI QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING
 export XDG_CONFIG_HOME=$desk_tmp/config XDG_CACHE_HOME=$desk_tmp/cache \
     XDG_DATA_HOME=$desk_tmp/data XDG_RUNTIME_DIR=$desk_tmp/runtime
-# A Korean desktop session, whatever the machine's own locale: LANGUAGE picks the language on top
-# of C.UTF-8, which every system has.
-export LC_ALL=C.UTF-8 LANGUAGE=ko
+# A Korean desktop session, whatever the machine's own locale (or the language a script asks for
+# in ZINTRA_DESKTOP_LANGUAGE): LANGUAGE picks the language on top of C.UTF-8, which every system
+# has.
+export LC_ALL=C.UTF-8 LANGUAGE=${ZINTRA_DESKTOP_LANGUAGE:-ko}
 unset LC_MESSAGES LANG
 export PATH=$desk_tmp/bin:$PATH
 # In a sanitized build, leaks of the system's own libraries are not the program's; that they were
