@@ -1214,6 +1214,21 @@ TEST_F(Save, ResultLinesNameTheFile) {
         << verbose.err.toStdString();
 }
 
+// A folder whose path is longer than the 260 characters that Windows once allowed: the recording
+// is saved there, as anywhere else.
+TEST_F(Save, AFolderPastTheOldPathLimit) {
+    server_->SetRules(GoodRule());
+    QString deep = out_;
+    for (int i = 0; deep.size() < 320; ++i) {
+        deep += QStringLiteral("/") + QString(60, QLatin1Char('a' + i));
+    }
+    ASSERT_TRUE(QDir().mkpath(deep));
+    out_ = deep;
+    const Outcome saved = Run(SaveArgs({kGood}));
+    EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
+}
+
 // -q: a batch that goes well prints nothing at all; errors are still told, and summed up.
 TEST_F(Save, QuietSaysNothingButErrors) {
     server_->SetRules(GoodRule());

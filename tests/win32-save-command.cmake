@@ -20,7 +20,7 @@ file(GENERATE OUTPUT ${zintra_save_under_wine}
 # against a second run in test_part_file_win32), and a full disk, a pipe and the memory of the
 # process are the Linux program's.
 set(zintra_save_filter
-    "Cases/SaveTransfer.*:Save.NamesFromHostileAddressesStayInsideTheFolder:Save.NamesThatWindowsRefusesAreMadeSafeThere:Save.BatchFromStandardInput:Save.CommandLineMisuse:Save.DifferentAddressesNeverShareAFile:Save.AddressTooLongForAnAttributeStillTellsItsFileApart:Save.TextsFromTheServerAreEscaped:Save.ProgressOnATerminal:PolicyCases/SaveTransfer.*:Save.NamesThatDifferInCaseOnly:Save.AddressListsWithAByteOrderMark:Save.LimitRateHoldsTheTransferToItsRate")
+    "Cases/SaveTransfer.*:Save.NamesFromHostileAddressesStayInsideTheFolder:Save.NamesThatWindowsRefusesAreMadeSafeThere:Save.BatchFromStandardInput:Save.CommandLineMisuse:Save.DifferentAddressesNeverShareAFile:Save.AddressTooLongForAnAttributeStillTellsItsFileApart:Save.TextsFromTheServerAreEscaped:Save.ProgressOnATerminal:PolicyCases/SaveTransfer.*:Save.NamesThatDifferInCaseOnly:Save.AddressListsWithAByteOrderMark:Save.LimitRateHoldsTheTransferToItsRate:Save.AFolderPastTheOldPathLimit")
 add_test(NAME windows_save_command
     COMMAND bash -c "[ -x \"$1\" ] || { echo \"no $1: build the Linux tests first (scripts/test)\"; exit 77; }; exec \"$@\""
         run ${ZINTRA_HOST_BUILD_DIR}/tests/test_save --gtest_filter=${zintra_save_filter})

@@ -139,6 +139,44 @@ bool IsDiskFull(SystemError error) {
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL || error == kQuotaExceeded;
 }
 
+namespace {
+
+// Wine answers ERROR_MORE_DATA for any path longer than MAX_PATH, however large the buffer (it
+// reads the name into one of its own of that size). The handle's object name, read into a buffer
+// of ours, is there the same path in the NT form "\??\C:\...", which is the long form
+// "\\?\C:\...". Windows names the volume's device there instead, and keeps the first answer.
+bool ObjectNameAsLongPath(::HANDLE handle, std::wstring& path) {
+    struct Name {
+        USHORT length;
+        USHORT maximumLength;
+        wchar_t* buffer;
+    };
+    using QueryObject = LONG(WINAPI*)(::HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kObjectNameInformation = 1;
+    static const auto query = reinterpret_cast<QueryObject>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    if (query == nullptr) {
+        return false;
+    }
+    // A UNICODE_STRING's length is 16 bits: no name is longer than this.
+    std::vector<std::uint64_t> buffer((sizeof(Name) + 65536 + 7) / 8);
+    ULONG needed = 0;
+    if (query(handle, kObjectNameInformation, buffer.data(), static_cast<ULONG>(buffer.size() * 8),
+              &needed) < 0) {
+        return false;
+    }
+    const auto* name = reinterpret_cast<const Name*>(buffer.data());
+    const std::wstring_view text(name->buffer, name->length / sizeof(wchar_t));
+    if (!text.starts_with(L"\\??\\") || text.size() < 7 || text[5] != L':') {
+        return false;
+    }
+    path = L"\\\\?\\";
+    path += text.substr(4);
+    return true;
+}
+
+}  // namespace
+
 SystemError FolderPathOf(FileCalls& calls, NativeHandle directory, std::wstring& path) {
     if (const SystemError error = FetchText(
             [&](wchar_t* buffer, ::DWORD size) {
@@ -146,7 +184,7 @@ SystemError FolderPathOf(FileCalls& calls, NativeHandle directory, std::wstring&
                                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
             },
             path);
-        error != 0) {
+        error != 0 && !(error == ERROR_MORE_DATA && ObjectNameAsLongPath(directory, path))) {
         return error;
     }
     if (!path.ends_with(L'\\')) {
@@ -170,10 +208,32 @@ std::string ShellDirectory() {
     return {};
 }
 
+namespace {
+
+// The path in the long form ("\\?\C:\...", "\\?\UNC\server\share\..."), which no system
+// limits to MAX_PATH: made whole first, as the system makes a path whole before it opens it.
+std::wstring LongForm(const std::wstring& path) {
+    std::wstring full;
+    if (path.starts_with(L"\\\\?\\") || path.starts_with(L"\\\\.\\") ||
+        FetchText(
+            [&](wchar_t* buffer, ::DWORD size) {
+                return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+            },
+            full) != 0) {
+        return path;
+    }
+    if (full.starts_with(L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
 DirectoryHandle::DirectoryHandle(const char* path) {
     // Shared for deleting too: holding the folder open must not stop the user from renaming or
     // removing it.
-    handle_ = ::CreateFileW(win32::Utf8ToWstring(path).c_str(),
+    handle_ = ::CreateFileW(LongForm(win32::Utf8ToWstring(path)).c_str(),
                             FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -353,17 +413,8 @@ SystemError ReplaceFileAt(const DirectoryHandle& directory, const std::string& n
     // The folder where it is now, in the long form ("\\?\C:\..."): no length limit, and names
     // passed through as they are.
     std::wstring folder;
-    if (const SystemError error = FetchText(
-            [&](wchar_t* buffer, ::DWORD size) {
-                return calls.GetFinalPathNameByHandleW(directory.native(), buffer, size,
-                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-            },
-            folder);
-        error != 0) {
+    if (const SystemError error = FolderPathOf(calls, directory.native(), folder); error != 0) {
         return error;
-    }
-    if (!folder.ends_with(L'\\')) {
-        folder += L'\\';
     }
     const std::wstring target = folder + wideName;
 
