@@ -21,11 +21,15 @@
 
 Each prints one line: NAME: measure X, floor Y, ratio R (aim A).
 
-    bench_save.py ZINTRA SERVER PORT [--quick] [--windows]
+    bench_save.py ZINTRA SERVER PORT [--quick] [--windows [--windows-floor FLOOR]]
 
 With --windows, ZINTRA is a command that starts the Windows build under Wine, and only the save is
 measured (save_100mb_windows): the same curl on Linux is its floor, so the ratio is what the
-Windows transfer path (WinHTTP, the part file, Wine's own layers) costs. Aim: 1.5 at most.
+Windows transfer path (WinHTTP, the part file, Wine's own layers) costs. Aim: 1.5 at most. With
+--windows-floor FLOOR too, FLOOR is a command that starts the least WinHTTP program that saves a
+recording (bench/windows/winhttp_floor.cpp: FLOOR PORT PATH FILE) under the same Wine, and
+save_100mb_windows_vs_winhttp holds the save against it: what zintra's own path costs over
+WinHTTP's. Aim: 1.3 at most.
 
 ZINTRA is the program built with the media host 127.0.0.1:PORT (the loopback build); SERVER the
 tests' recording_server.py. --quick runs small sizes once, only to show that the benchmark works.
@@ -91,6 +95,29 @@ def bench_save(zintra, port, work, size, rounds, label="", aim=1.10):
     print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim %.2f); curl without the flush "
           "%.3f s, ratio %.2f" % (name, best_zintra, best_curl, best_zintra / best_curl, aim,
                                   best_fetch, best_zintra / best_fetch), flush=True)
+
+
+def bench_save_windows_floor(zintra, floor, port, work, size, rounds, aim=1.30):
+    folder = os.path.join(work, "out_windows_floor")
+    os.makedirs(folder)
+    target = os.path.join(folder, "voice.mp3")
+    address = PREFIX + "%2Fbench%2Fvoice.mp3"
+    env = {k: v for k, v in os.environ.items() if k not in PROXIES}
+    best_floor = best_zintra = float("inf")
+    for _ in range(rounds):
+        best_floor = min(best_floor, timed([floor, str(port), "/vr/bench/voice.mp3", target],
+                                           env=env, cwd=folder))
+        if os.path.getsize(target) != size:
+            sys.exit("the WinHTTP floor saved %d bytes of %d" % (os.path.getsize(target), size))
+        os.remove(target)
+        best_zintra = min(best_zintra, timed(
+            [zintra, "--save", "--quiet", "--output", folder, address], env=env,
+            stderr=subprocess.DEVNULL))
+        if os.path.getsize(target) != size:
+            sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
+        os.remove(target)
+    print("save_%dmb_windows_vs_winhttp: measure %.3f s, floor %.3f s, ratio %.2f (aim %.2f)"
+          % (size // 1000000, best_zintra, best_floor, best_zintra / best_floor, aim), flush=True)
 
 
 def timed_peak(command, stdin, expect_lines):
@@ -162,9 +189,17 @@ def bench_one_name(zintra, work, count, env):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if a not in ("--quick", "--windows")]
-    quick = "--quick" in sys.argv[1:]
-    windows = "--windows" in sys.argv[1:]
+    argv = sys.argv[1:]
+    floor = None
+    if "--windows-floor" in argv:
+        at = argv.index("--windows-floor")
+        if at + 1 >= len(argv):
+            sys.exit(__doc__)
+        floor = argv[at + 1]
+        del argv[at:at + 2]
+    args = [a for a in argv if a not in ("--quick", "--windows")]
+    quick = "--quick" in argv
+    windows = "--windows" in argv
     if len(args) != 3:
         sys.exit(__doc__)
     zintra, server, port = args[0], args[1], int(args[2])
@@ -180,6 +215,8 @@ def main():
     try:
         if windows:
             bench_save(zintra, port, work, size, rounds, "_windows", 1.5)
+            if floor is not None:
+                bench_save_windows_floor(zintra, floor, port, work, size, rounds)
             return
         bench_save(zintra, port, work, size, rounds)
         peak = bench_print(zintra, work, count, rounds, 20e-6)

@@ -3,7 +3,7 @@
 // screen that covers a whole window of the given size (the X server's DAMAGE extension reports
 // every change), and the peak resident memory (VmHWM) one second after that paint.
 //
-//   startup_probe WxH LAUNCHES -- NAME PROGRAM [ARGS...] -- NAME[@AIM] PROGRAM [ARGS...] ...
+//   startup_probe WxH LAUNCHES -- NAME PROGRAM [ARGS...] -- NAME[@AIM[/MEMORY-AIM]] PROGRAM ...
 //
 // The first program is the one measured, the others are its floors. The programs take turns,
 // each round in a rotated order, so that drift in the machine's speed falls on all alike. Prints
@@ -37,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 struct Program {
     std::string name;
-    std::string aim;
+    std::string aim;        // of the start-up
+    std::string memoryAim;  // of the peak memory; the start-up's unless the label gives one
     std::vector<std::string> argv;
     std::vector<double> paintMs;
     std::vector<double> hwmMb;
@@ -175,6 +176,11 @@ int main(int argc, char** argv) {
             p.name = label.substr(0, label.find('@'));
             p.aim =
                 label.find('@') == std::string::npos ? "report" : label.substr(label.find('@') + 1);
+            p.memoryAim = p.aim;
+            if (const std::size_t slash = p.aim.find('/'); slash != std::string::npos) {
+                p.memoryAim = p.aim.substr(slash + 1);
+                p.aim.resize(slash);
+            }
         } else {
             p.argv.emplace_back(argv[i]);
         }
@@ -229,7 +235,7 @@ int main(int argc, char** argv) {
         std::printf(
             "peak memory 1 s after first paint vs %s: measure %.1f MB, floor %.1f MB, ratio %.2f "
             "(aim %s)\n",
-            floor.name.c_str(), m, f, m / f, floor.aim.c_str());
+            floor.name.c_str(), m, f, m / f, floor.memoryAim.c_str());
     }
     xcb_disconnect(screen.connection);
     return 0;
