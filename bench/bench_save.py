@@ -65,6 +65,16 @@ def start_server(server, port, root):
     return process
 
 
+def timed_save(zintra, folder, address, env, target, size):
+    """One zintra --save of the address into the folder, timed; the file checked and removed."""
+    elapsed = timed([zintra, "--save", "--quiet", "--output", folder, address], env=env,
+                    stderr=subprocess.DEVNULL)
+    if os.path.getsize(target) != size:
+        sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
+    os.remove(target)
+    return elapsed
+
+
 def bench_save(zintra, port, work, size, rounds, label="", aim=1.10):
     folder = os.path.join(work, "out" + label)
     os.makedirs(folder)
@@ -85,12 +95,7 @@ def bench_save(zintra, port, work, size, rounds, label="", aim=1.10):
         best_fetch = min(best_fetch, fetched)
         best_curl = min(best_curl, fetched + timed(["sync", target, folder]))
         os.remove(target)
-        best_zintra = min(best_zintra, timed(
-            [zintra, "--save", "--quiet", "--output", folder, address], env=env,
-            stderr=subprocess.DEVNULL))
-        if os.path.getsize(target) != size:
-            sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
-        os.remove(target)
+        best_zintra = min(best_zintra, timed_save(zintra, folder, address, env, target, size))
     name = "save_%dmb%s" % (size // 1000000, label)
     print("%s: measure %.3f s, floor %.3f s, ratio %.2f (aim %.2f); curl without the flush "
           "%.3f s, ratio %.2f" % (name, best_zintra, best_curl, best_zintra / best_curl, aim,
@@ -110,12 +115,7 @@ def bench_save_windows_floor(zintra, floor, port, work, size, rounds, aim=1.30):
         if os.path.getsize(target) != size:
             sys.exit("the WinHTTP floor saved %d bytes of %d" % (os.path.getsize(target), size))
         os.remove(target)
-        best_zintra = min(best_zintra, timed(
-            [zintra, "--save", "--quiet", "--output", folder, address], env=env,
-            stderr=subprocess.DEVNULL))
-        if os.path.getsize(target) != size:
-            sys.exit("zintra saved %d bytes of %d" % (os.path.getsize(target), size))
-        os.remove(target)
+        best_zintra = min(best_zintra, timed_save(zintra, folder, address, env, target, size))
     print("save_%dmb_windows_vs_winhttp: measure %.3f s, floor %.3f s, ratio %.2f (aim %.2f)"
           % (size // 1000000, best_zintra, best_floor, best_zintra / best_floor, aim), flush=True)
 

@@ -29,36 +29,32 @@ press_download
 desk_expect_warning zintra "That isn't the address of a voice-reply link-tag page." \
     "a wrong address: the English warning" english-wrong
 
-# The system menu's About item (reached from the end of the menu, past Wine's own About item)
-# opens the About box, titled in English.
-desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active"
-desk_key alt+space
-menu=$(desk_wait_new_window "$pid" 30 "" "$win") || desk_fail "no system menu after Alt+Space"
-desk_key Up Up Return
-if about=$(desk_wait_new_window "$pid" 30 '^About zintra$' "$win" ${menu:+"$menu"}); then
-    desk_pass "the About box is titled 'About zintra'"
-    desk_wait_until 30 desk_is_active "$about" || desk_fail "the About box is not active"
-    desk_key Escape
-    desk_wait_until 30 desk_window_gone "$about" || desk_fail "Escape did not end the About box"
-else
-    desk_fail "no window titled 'About zintra' (Alt+Space, Up, Up, Return)"
-fi
+# Opens the system menu with Alt+Space, picks an item with KEYS and checks that it opens a
+# window titled TITLE, which Escape then ends.
+menu_opens() {  # TITLE WHAT KEYS...
+    local title=$1 what=$2 menu window
+    shift 2
+    desk_wait_until 30 desk_is_active "$win" || desk_fail "$what: the main window is not active"
+    desk_key alt+space
+    menu=$(desk_wait_new_window "$pid" 30 "" "$win") || desk_fail "$what: no system menu"
+    desk_key "$@"
+    if window=$(desk_wait_new_window "$pid" 30 "^$title\$" "$win" ${menu:+"$menu"}); then
+        desk_pass "$what: a window titled '$title'"
+        desk_wait_until 30 desk_is_active "$window" || desk_fail "$what: '$title' is not active"
+        desk_key Escape
+        desk_wait_until 30 desk_window_gone "$window" || desk_fail "$what: Escape did not end '$title'"
+    else
+        desk_fail "$what ($*): no window titled '$title'"
+    fi
+}
 
-# The save item, by its letter, asks for a folder in English; Escape leaves it.
+# The About item (reached from the end of the menu, past Wine's own About item) and the save item
+# (by its letter, with an address in the box) open their windows titled in English.
+menu_opens 'About zintra' "the About item" Up Up Return
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active again"
 desk_click "$win" 150 99
 xdotool type --delay 20 "$good"
-desk_key alt+space
-menu=$(desk_wait_new_window "$pid" 30 "" "$win") || desk_fail "no system menu after Alt+Space"
-desk_key v
-if folders=$(desk_wait_new_window "$pid" 30 '^Choose a Folder for the Recording$' "$win" ${menu:+"$menu"}); then
-    desk_pass "V chose the save item: the folder dialog is titled in English"
-    desk_wait_until 30 desk_is_active "$folders" || desk_fail "the folder dialog is not active"
-    desk_key Escape
-    desk_wait_until 30 desk_window_gone "$folders" || desk_fail "Escape did not end the folder dialog"
-else
-    desk_fail "V in the system menu opened no folder dialog titled 'Choose a Folder for the Recording'"
-fi
+menu_opens 'Choose a Folder for the Recording' "the save item's letter V" v
 
 desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active at the end"
 desk_check_eq "no window but the main one" "$win" "$(desk_windows_of "$pid")"
