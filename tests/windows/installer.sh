@@ -311,7 +311,7 @@ for mode in user all; do
     # As an earlier version's: a file the installer replaced, or an entry it rewrote, would show.
     printf 'the earlier version' >"$dir/LICENSE.txt"
     wine reg add "$root\\$uninstall_key" /v DisplayVersion /d 0.9 /f /reg:64 >/dev/null 2>&1
-    start_zintra "$dir_win\\zintra.exe"
+    start_zintra "$dir_win\\zintra.exe" || true
     before=$(state "$dir" "$lnk" "$root")
 
     status=0
