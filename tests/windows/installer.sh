@@ -12,10 +12,13 @@
 # kept; a file that cannot be written (a folder in its place) fails the install with status 29
 # and leaves the earlier install as it was.
 #
-#   installer.sh zintra-VERSION-setup.exe STAGE_DIR VERSION MUTEX_PROBE.exe
+# Last, an interactive install gone through page by page ends on a finish page whose ticked box
+# starts zintra.
+#
+#   installer.sh zintra-VERSION-setup.exe STAGE_DIR VERSION MUTEX_PROBE.exe INSTALLER_PAGES.exe
 #
 # STAGE_DIR holds the files the installer was made from; MUTEX_PROBE.exe says whether a named
-# mutex exists. Everything happens in a Wine prefix of the test's own, in a scratch folder, with no
+# mutex exists; INSTALLER_PAGES.exe presses Next on each page of an installer. Everything happens in a Wine prefix of the test's own, in a scratch folder, with no
 # display: a silent installer opens no window, and the program's window goes to Wine's null
 # display driver, where it runs as on a screen and shows nothing.
 set -euo pipefail
@@ -24,9 +27,11 @@ setup=$1
 stage=$2
 version=$3
 probe=$4
+pages=$5
 
 [ -f "$setup" ] || { echo "installer.sh: no $setup; build the windows_installer target" >&2; exit 1; }
 [ -f "$probe" ] || { echo "installer.sh: no $probe; build the mutex_probe target" >&2; exit 1; }
+[ -f "$pages" ] || { echo "installer.sh: no $pages; build the installer_pages target" >&2; exit 1; }
 for tool in wine wineserver wineboot winepath python3 iconv; do
     command -v "$tool" >/dev/null || { echo "installer.sh: $tool is missing (scripts/deps.sh windows)" >&2; exit 1; }
 done
@@ -61,6 +66,9 @@ if ! { wineboot -i && wineserver -w; } >"$scratch/wineboot.log" 2>&1; then
     echo "installer.sh: wineboot failed: $(tail -5 "$scratch/wineboot.log")" >&2
     exit 1
 fi
+# One server for the whole test: a program started just as the server ends after the last one
+# fails to start, with a status of its own.
+wineserver -p
 # The user folders Wine links to the host's home become plain folders of the prefix.
 find "$WINEPREFIX/drive_c/users" -maxdepth 2 -type l -exec sh -c 'rm "$1" && mkdir "$1"' _ {} \;
 # Windows go to the null display driver: the program runs its window with no display.
@@ -125,6 +133,20 @@ mkdir -p "$profile/Documents"
 printf 'ID3 a recording' >"$profile/Documents/recording.mp3"
 printf '<a href="https://media.example.org/a.mp3">a.mp3</a>' >"$profile/click.html"
 user_files_sum=$(cd "$profile" && md5sum Documents/recording.mp3 click.html)
+
+# The uninstaller's copy in %TEMP% has ended (the server, kept for the whole test, cannot say, and
+# a running zintra would keep it anyway). A list without its heading is no list.
+wait_uninstaller_copy() {
+    local i list
+    for i in $(seq 1 240); do
+        list=$(wine wmic process get name 2>/dev/null | iconv -f UTF-16 -t UTF-8 | tr -d '\r ')
+        if grep -qx Name <<<"$list" && ! grep -qE '^(Un(_[A-Z])?|Au_)\.exe$' <<<"$list"; then
+            return 0
+        fi
+        sleep 0.25
+    done
+    fail "the uninstaller's copy never ended"
+}
 
 # One install and uninstall: MODE is user or all; STRAY names a file of the user's put in the
 # program's folder between the two, or is empty.
@@ -202,10 +224,10 @@ EOF
     fi
     echo "== $mode: uninstall"
     # The uninstaller runs a copy of itself from %TEMP% (so that it can remove its own file) and
-    # returns at once; the prefix's server says when that copy is done.
+    # returns at once; the copy is waited for.
     status=0
     wine "$dir_win\\Uninstall.exe" /S || status=$?
-    wineserver -w
+    wait_uninstaller_copy
     expect_equal "$mode: the uninstaller's exit status" "$status" 0
     if [ -n "$stray" ]; then
         expect_equal "$mode: the folder after the uninstall" "$(listing "$dir" 2>&1)" "$stray "
@@ -240,6 +262,9 @@ zintra_pid=
 start_zintra() { # WINDOWS_PATH
     wine "$1" >/dev/null 2>&1 &
     zintra_pid=$!
+    wait_for_zintra "$1"
+}
+wait_for_zintra() { # WHAT
     local i name
     for i in $(seq 1 240); do
         if holds "${running_names[0]}"; then
@@ -248,10 +273,12 @@ start_zintra() { # WINDOWS_PATH
             done
             return 0
         fi
-        kill -0 "$zintra_pid" 2>/dev/null || break
+        if [ -n "$zintra_pid" ] && ! kill -0 "$zintra_pid" 2>/dev/null; then
+            break
+        fi
         sleep 0.25
     done
-    fail "zintra ($1) runs without holding ${running_names[0]}"
+    fail "zintra ($1) does not run, or runs without holding ${running_names[0]}"
     return 1
 }
 stop_zintra() {
@@ -263,16 +290,6 @@ stop_zintra() {
         sleep 0.25
     done
     fail "${running_names[0]} stays after zintra ended"
-}
-# The uninstaller's copy in %TEMP% has ended (wineserver -w would wait for zintra too).
-wait_uninstaller_copy() {
-    local i
-    for i in $(seq 1 240); do
-        wine wmic process get name 2>/dev/null | iconv -f UTF-16 -t UTF-8 | tr -d '\r ' |
-            grep -qE '^(Un_[A-Z]|Au_)\.exe$' || return 0
-        sleep 0.25
-    done
-    fail "the uninstaller's copy never ended"
 }
 # The uninstaller run where it is, which waits for its work and gives its exit status. _?= is read
 # only unquoted, and Wine quotes an argument with a space in it: a batch file passes the line as is.
@@ -336,7 +353,7 @@ for mode in user all; do
     cmp -s "$dir/LICENSE.txt" "$stage/LICENSE.txt" || fail "$mode: LICENSE.txt is not replaced once zintra ended"
     expect_equal "$mode: the version in Apps" "$(reg_value "$root\\$uninstall_key" DisplayVersion)" "$version"
     wine "$dir_win\\Uninstall.exe" /S
-    wineserver -w
+    wait_uninstaller_copy
     [ ! -e "$dir" ] || fail "$mode: the folder stays after the uninstall: $(listing "$dir")"
 done
 expect_equal "the user's setting after all that" "$(reg_value "$settings_key" LastFolder)" 'C:\my recordings'
@@ -390,6 +407,16 @@ wine "$setup" /S || status=$?
 expect_equal "over B: the installer's exit status" "$status" 29
 expect_equal "over B: the version in Apps" "$(reg_value "$key" DisplayVersion)" 0.9
 rm -r "$b/README.txt"
+
+echo "== the finish page offers to start zintra, and starts it"
+# Its page on Wine's null display, gone through by a program as a user would with Enter; the user's
+# own install (the earlier one, in B), whose finish page starts zintra itself.
+status=0
+wine "$pages" "$(winepath -w "$setup" | tr -d '\r\n')" || status=$?
+expect_equal "the interactive installer's finish page (0: a ticked box, then done)" "$status" 0
+zintra_pid=
+wait_for_zintra "the finish page's" || true
+wine taskkill /f /im zintra.exe >/dev/null 2>&1 || true
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

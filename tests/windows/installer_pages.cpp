@@ -1,0 +1,117 @@
+// Goes through an interactive installer's pages as a user pressing Enter does: Next (Install) on
+// each page but the installing one, which moves on by itself, until the last one, whose check box
+// (the offer to start the program) it reads, then Finish with the box as it is. Prints the box's
+// text and state; exit status 0 when the last page had a ticked box, 1 when it had none or an
+// unticked one, 2 on a wrong command line or an installer that did not start or never got to the
+// end.
+//   installer_pages.exe SETUP.exe [ARGUMENTS...]
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Found {
+    DWORD process = 0;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindTop(HWND window, LPARAM data) {
+    auto* found = reinterpret_cast<Found*>(data);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (process == found->process && ::IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindProgressBar(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"msctls_progress32" && ::IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK FindCheckBox(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    const LONG_PTR type = ::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK;
+    if (std::wstring(name) == L"Button" && ::IsWindowVisible(window) &&
+        (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX)) {
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 2) {
+        return 2;
+    }
+    std::wstring line = L"\"" + std::wstring(argv[1]) + L"\"";
+    for (int i = 2; i < argc; ++i) {
+        line += L" " + std::wstring(argv[i]);
+    }
+    STARTUPINFOW start{};
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &start, &process)) {
+        std::printf("the installer did not start: %lu\n", ::GetLastError());
+        return 2;
+    }
+    // A page at a time; the installer's own time bounds the whole (the test has a timeout).
+    for (;;) {
+        if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
+            DWORD status = 0;
+            ::GetExitCodeProcess(process.hProcess, &status);
+            std::printf("the installer ended before its last page, with exit status %lu\n", status);
+            return 2;
+        }
+        Found found{process.dwProcessId, nullptr};
+        ::EnumWindows(FindTop, reinterpret_cast<LPARAM>(&found));
+        if (found.window == nullptr) {
+            continue;
+        }
+        HWND next = ::GetDlgItem(found.window, IDOK);
+        if (next == nullptr || !::IsWindowEnabled(next) || !::IsWindowVisible(next)) {
+            continue;
+        }
+        // The installing page goes on to the next by itself when it is done; a press of Next
+        // there as well would go one page too far.
+        HWND bar = nullptr;
+        ::EnumChildWindows(found.window, FindProgressBar, reinterpret_cast<LPARAM>(&bar));
+        if (bar != nullptr) {
+            continue;
+        }
+        HWND box = nullptr;
+        ::EnumChildWindows(found.window, FindCheckBox, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr) {
+            ::SendMessageW(next, BM_CLICK, 0, 0);
+            continue;
+        }
+        wchar_t text[256] = {};
+        ::GetWindowTextW(box, text, 256);
+        const bool ticked = ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        char utf8[1024] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+        std::printf("%s: %s\n", utf8, ticked ? "ticked" : "not ticked");
+        std::fflush(stdout);
+        ::SendMessageW(next, BM_CLICK, 0, 0);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 0;
+        ::GetExitCodeProcess(process.hProcess, &status);
+        std::printf("the installer's exit status: %lu\n", status);
+        return ticked && status == 0 ? 0 : 1;
+    }
+}
