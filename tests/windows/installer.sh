@@ -12,8 +12,9 @@
 # kept; a file that cannot be written (a folder in its place) fails the install with status 29
 # and leaves the earlier install as it was.
 #
-# Last, an interactive install gone through page by page ends on a finish page whose ticked box
-# starts zintra.
+# Run by a user with zintra running, the installer asks to close it (Retry or Cancel), and Cancel
+# changes nothing. Last, an interactive install gone through page by page, for each of the two
+# ways, ends on a finish page whose ticked box starts zintra.
 #
 #   installer.sh zintra-VERSION-setup.exe STAGE_DIR VERSION MUTEX_PROBE.exe INSTALLER_PAGES.exe
 #
@@ -346,6 +347,16 @@ for mode in user all; do
     expect_equal "$mode: the uninstaller's exit status with zintra running" "$status" 32
     expect_equal "$mode: what an uninstall in place with zintra running changed" "$(state "$dir" "$lnk" "$root")" "$before"
 
+    # Run by a user, it asks them to close zintra, Retry or Cancel; Cancel changes nothing.
+    interactive=("${args[@]:1}")
+    status=0
+    said=$(wine "$pages" "$(winepath -w "$setup" | tr -d '\r\n')" "${interactive[@]}") || status=$?
+    expect_equal "$mode: the interactive installer with zintra running (3: it asked)" "$status" 3
+    expect_equal "$mode: what it said" "$(tr -d '\r' <<<"$said")" \
+        "asked: zintra is running. Close it, then press Retry.
+the installer's exit status: 32"
+    expect_equal "$mode: what an interactive install with zintra running changed" "$(state "$dir" "$lnk" "$root")" "$before"
+
     stop_zintra
     status=0
     wine "$setup" "${args[@]}" || status=$?
@@ -408,15 +419,23 @@ expect_equal "over B: the installer's exit status" "$status" 29
 expect_equal "over B: the version in Apps" "$(reg_value "$key" DisplayVersion)" 0.9
 rm -r "$b/README.txt"
 
-echo "== the finish page offers to start zintra, and starts it"
-# Its page on Wine's null display, gone through by a program as a user would with Enter; the user's
-# own install (the earlier one, in B), whose finish page starts zintra itself.
-status=0
-wine "$pages" "$(winepath -w "$setup" | tr -d '\r\n')" || status=$?
-expect_equal "the interactive installer's finish page (0: a ticked box, then done)" "$status" 0
-zintra_pid=
-wait_for_zintra "the finish page's" || true
-wine taskkill /f /im zintra.exe >/dev/null 2>&1 || true
+# Its pages on Wine's null display, gone through by a program as a user would with Enter. The
+# user's own install starts zintra itself; one for all users has the shell open the shortcut.
+for args in "" /AllUsers; do
+    echo "== the finish page offers to start zintra, and starts it: ${args:-user}"
+    status=0
+    # shellcheck disable=SC2086  # no argument, or one
+    # Into a file: the zintra it starts keeps the streams it was handed, and a pipe would not end.
+    wine "$pages" "$(winepath -w "$setup" | tr -d '\r\n')" $args >"$scratch/said" || status=$?
+    said=$(cat "$scratch/said")
+    expect_equal "${args:-user}: the finish page (0: a ticked box, then done)" "$status" 0
+    expect_equal "${args:-user}: what it showed" "$(tr -d '\r' <<<"$said")" "&Run zintra $version: ticked
+the installer's exit status: 0"
+    zintra_pid=
+    wait_for_zintra "the finish page's" || true
+    wine taskkill /f /im zintra.exe >/dev/null 2>&1 || true
+    stop_zintra
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -52,6 +52,34 @@ BOOL CALLBACK FindCheckBox(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// A window's text, in UTF-8.
+std::string Utf8(HWND window) {
+    wchar_t text[1024] = {};
+    ::GetWindowTextW(window, text, 1024);
+    char utf8[4096] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+    return utf8;
+}
+
+// A message box's words: its static controls' texts (the system numbers them as it likes).
+BOOL CALLBACK AddStaticText(HWND window, LPARAM data) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"Static") {
+        *reinterpret_cast<std::string*>(data) += Utf8(window);
+    }
+    return TRUE;
+}
+
+// The installer's end, its exit status printed; RESULT if it ended well, 1 if not.
+int Ended(HANDLE process, int result) {
+    ::WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process, &status);
+    std::printf("the installer's exit status: %lu\n", status);
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -83,6 +111,15 @@ int wmain(int argc, wchar_t** argv) {
         if (found.window == nullptr) {
             continue;
         }
+        // A box that asks Retry or Cancel (the program is running): its text, then Cancel.
+        if (HWND retry = ::GetDlgItem(found.window, IDRETRY); retry != nullptr) {
+            std::string words;
+            ::EnumChildWindows(found.window, AddStaticText, reinterpret_cast<LPARAM>(&words));
+            std::printf("asked: %s\n", words.c_str());
+            std::fflush(stdout);
+            ::SendMessageW(::GetDlgItem(found.window, IDCANCEL), BM_CLICK, 0, 0);
+            return Ended(process.hProcess, 3);
+        }
         HWND next = ::GetDlgItem(found.window, IDOK);
         if (next == nullptr || !::IsWindowEnabled(next) || !::IsWindowVisible(next)) {
             continue;
@@ -100,18 +137,10 @@ int wmain(int argc, wchar_t** argv) {
             ::SendMessageW(next, BM_CLICK, 0, 0);
             continue;
         }
-        wchar_t text[256] = {};
-        ::GetWindowTextW(box, text, 256);
         const bool ticked = ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        char utf8[1024] = {};
-        ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
-        std::printf("%s: %s\n", utf8, ticked ? "ticked" : "not ticked");
+        std::printf("%s: %s\n", Utf8(box).c_str(), ticked ? "ticked" : "not ticked");
         std::fflush(stdout);
         ::SendMessageW(next, BM_CLICK, 0, 0);
-        ::WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD status = 0;
-        ::GetExitCodeProcess(process.hProcess, &status);
-        std::printf("the installer's exit status: %lu\n", status);
-        return ticked && status == 0 ? 0 : 1;
+        return Ended(process.hProcess, ticked ? 0 : 1);
     }
 }
