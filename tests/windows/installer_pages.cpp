@@ -71,6 +71,11 @@ BOOL CALLBACK AddStaticText(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// A button pressed, as a click does. A press that ends the installer may never be answered.
+void Press(HWND button) {
+    ::SendMessageTimeoutW(button, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 10000, nullptr);
+}
+
 // The installer's end, its exit status printed; RESULT if it ended well, 1 if not.
 int Ended(HANDLE process, int result) {
     ::WaitForSingleObject(process, INFINITE);
@@ -99,8 +104,12 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     // A page at a time; the installer's own time bounds the whole (the test has a timeout).
+    bool asked = false;
     for (;;) {
         if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) {
+            if (asked) {
+                return Ended(process.hProcess, 3);
+            }
             DWORD status = 0;
             ::GetExitCodeProcess(process.hProcess, &status);
             std::printf("the installer ended before its last page, with exit status %lu\n", status);
@@ -111,36 +120,45 @@ int wmain(int argc, wchar_t** argv) {
         if (found.window == nullptr) {
             continue;
         }
-        // A box that asks Retry or Cancel (the program is running): its text, then Cancel.
+        // A box that asks Retry or Cancel (the program is running), or any other with Retry: its
+        // text, then the way out; then on to the installer's end.
         if (HWND retry = ::GetDlgItem(found.window, IDRETRY); retry != nullptr) {
             std::string words;
             ::EnumChildWindows(found.window, AddStaticText, reinterpret_cast<LPARAM>(&words));
             std::printf("asked: %s\n", words.c_str());
             std::fflush(stdout);
-            ::SendMessageW(::GetDlgItem(found.window, IDCANCEL), BM_CLICK, 0, 0);
-            return Ended(process.hProcess, 3);
+            HWND cancel = ::GetDlgItem(found.window, IDCANCEL);
+            // Abort, Retry, Ignore has no Cancel: Abort is its way out.
+            Press(cancel != nullptr ? cancel : ::GetDlgItem(found.window, IDABORT));
+            asked = true;
+            continue;
         }
         HWND next = ::GetDlgItem(found.window, IDOK);
         if (next == nullptr || !::IsWindowEnabled(next) || !::IsWindowVisible(next)) {
+            // Stopped, an installer may leave only its Cancel to press.
+            HWND cancel = ::GetDlgItem(found.window, IDCANCEL);
+            if (asked && cancel != nullptr && ::IsWindowEnabled(cancel)) {
+                Press(cancel);
+            }
             continue;
         }
         // The installing page goes on to the next by itself when it is done; a press of Next
-        // there as well would go one page too far.
+        // there as well would go one page too far. Stopped, it may wait for Close.
         HWND bar = nullptr;
         ::EnumChildWindows(found.window, FindProgressBar, reinterpret_cast<LPARAM>(&bar));
-        if (bar != nullptr) {
+        if (bar != nullptr && !asked) {
             continue;
         }
         HWND box = nullptr;
         ::EnumChildWindows(found.window, FindCheckBox, reinterpret_cast<LPARAM>(&box));
         if (box == nullptr) {
-            ::SendMessageW(next, BM_CLICK, 0, 0);
+            Press(next);
             continue;
         }
         const bool ticked = ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
         std::printf("%s: %s\n", Utf8(box).c_str(), ticked ? "ticked" : "not ticked");
         std::fflush(stdout);
-        ::SendMessageW(next, BM_CLICK, 0, 0);
+        Press(next);
         return Ended(process.hProcess, ticked ? 0 : 1);
     }
 }
