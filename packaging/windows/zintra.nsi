@@ -9,8 +9,8 @@
 ; HKEY_LOCAL_MACHINE. Both take /S (silent) and /D=FOLDER (another folder, given last).
 ;
 ; An install over an earlier one of the same kind goes into the earlier one's folder; one given
-; another folder with /D= (or on the folder page) removes the earlier install first, with its own
-; uninstaller, so that no copy is left behind without an entry in "Apps". Nothing is touched while
+; another folder with /D= (or on the folder page) installs there and then removes the earlier
+; install with its own uninstaller, so that no copy is left behind without an entry in "Apps". Nothing is touched while
 ; a zintra runs, and a file that cannot be written fails the install. Exit statuses: 0 done,
 ; 32 zintra is running (nothing changed), 29 a file could not be written or the earlier install
 ; could not be removed, 740 all users without an administrator.
