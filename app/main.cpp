@@ -4,9 +4,13 @@
 
 #include "app/CommandLine.h"
 #include "app/ZintraApp.h"
+#include "platform/RunningMark.h"
 #include "ui/Words.h"
 
 int main(int argc, char** argv) {
+    // First of all, for the window and the command line alike: an installer that replaced this
+    // program's files under it would leave an install that is neither the old one nor the new.
+    platform::MarkRunning(ZINTRA_NAME);
     // A write past a file-size limit or into a closed pipe then fails with its reason, which the
     // program reports (a page not written, standard output not taken), instead of killing it
     // without a word. The desktop's opener gets the usual dispositions back.

@@ -1,5 +1,6 @@
 // The program's few settings (the folder it last saved into): per user, kept between runs. On
-// Windows under HKEY_CURRENT_USER\Software\COMPANY\APPLICATION; elsewhere in the desktop's place
+// Windows under HKEY_CURRENT_USER\Software\COMPANY\APPLICATION, or for a portable copy in
+// APPLICATION.ini beside the executable when that file is there; elsewhere in the desktop's place
 // for such files (~/.config/COMPANY/APPLICATION.conf).
 #pragma once
 

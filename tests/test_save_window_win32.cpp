@@ -359,6 +359,72 @@ TEST_F(SaveWindow, EveryItemOfTheSystemMenuHasALetterOfItsOwn) {
     SpeakLanguage("ko");
 }
 
+// The portable copy: with zintra.ini beside the program, the folder saved into is kept in that
+// file, Hangul and all, and the registry gets nothing; as the zip ships the file (UTF-16 with its
+// mark, notes only) and as a user may make it (empty).
+TEST_F(SaveWindow, APortableCopyKeepsTheFolderBesideItAndNothingInTheRegistry) {
+    std::wstring exe(MAX_PATH, L'\0');
+    exe.resize(::GetModuleFileNameW(nullptr, exe.data(), MAX_PATH));
+    const std::wstring ini = exe.substr(0, exe.find_last_of(L'\\') + 1) + L"zintra.ini";
+    struct RemoveIni {
+        std::wstring path;
+        ~RemoveIni() { ::DeleteFileW(path.c_str()); }
+    } removeIni{ini};
+    const std::wstring notes = L"; zintra keeps its settings here.\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"as the zip ships it",
+         "\xFF\xFE" + std::string(reinterpret_cast<const char*>(notes.data()),
+                                  notes.size() * sizeof(wchar_t))},
+        {"made empty by the user", ""},
+    };
+    SetRules(R"({"/vr/win/voice7.mp3": {"size": 1000}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(std::filesystem::path(ini), std::ios::binary | std::ios::trunc) << c.bytes;
+        dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
+        std::vector<Seen> seen = ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box); });
+        EXPECT_EQ(Kinds(seen), (std::vector<std::string>{"folders", "progress", "message"}));
+        EXPECT_TRUE(HoldsPattern(out_ + L"\\voice7.mp3", 1000));
+
+        ::HKEY key = nullptr;
+        EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND)
+            << "the folder went to the registry";
+        if (key != nullptr) {
+            ::RegCloseKey(key);
+        }
+        wchar_t kept[MAX_PATH] = {};
+        ::GetPrivateProfileStringW(L"SaveRecording", L"LastFolder", L"", kept, MAX_PATH,
+                                   ini.c_str());
+        EXPECT_EQ(::lstrcmpiW(kept, out_.c_str()), 0) << platform::win32::WstringToUtf8(kept);
+        // In UTF-16, so that the folder's Hangul is there whatever the system's code page.
+        const std::string bytes = ReadAll(ini);
+        EXPECT_EQ(bytes.rfind("\xFF\xFE", 0), 0u);
+        const std::wstring folderName = L"저장할 곳";
+        EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(folderName.data()),
+                                         folderName.size() * sizeof(wchar_t))),
+                  std::string::npos);
+        if (c.bytes.size() > 2) {
+            EXPECT_NE(bytes.find(c.bytes.substr(2)), std::string::npos) << "the notes are gone";
+        }
+        ::DeleteFileW((out_ + L"\\voice7.mp3").c_str());
+    }
+    // Without the file, the registry again.
+    ::DeleteFileW(ini.c_str());
+    dlg_.AddressBox()->SetWindowText(platform::win32::FromWide(kGood.c_str()));
+    ChooseSave([&](const Seen& s, ::HWND box) { Usual(s, box); });
+    wchar_t kept[MAX_PATH] = {};
+    ::DWORD size = sizeof kept;
+    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, L"LastFolder", RRF_RT_REG_SZ, nullptr,
+                             kept, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(::GetFileAttributesW(ini.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(SaveWindow, CancelStopsTheTransferAndLeavesNoFile) {
     // Ten seconds for the whole recording, so that the cancel comes in the middle.
     SetRules(R"({"/vr/win/voice7.mp3": {"size": 2000000, "steps": ["slow:200000"]}})");
