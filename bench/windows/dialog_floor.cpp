@@ -3,8 +3,9 @@
 // version 6 (through the same manifest as zintra.exe's) and GDI+ started, as zintra.exe starts
 // them; sized to the main dialog's client area and centred, painted in its background colour.
 // With --once it closes itself after its first paint.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cwchar>
 
