@@ -158,6 +158,18 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dlg.OnContextMenu(FromWin(reinterpret_cast<::HWND>(wParam)), at);
             return Answer(0);
         }
+        case WM_DPICHANGED: {
+            // The system's place for the window at the new DPI; the dialog sizes itself and its
+            // controls, which at the same DPI gives the size the system suggests, up to rounding.
+            const auto* suggested = reinterpret_cast<const ::RECT*>(lParam);
+            dlg.OnDpiChanged();
+            if (suggested != nullptr) {
+                ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            ::InvalidateRect(hwnd_, nullptr, TRUE);
+            return Answer(0);
+        }
         case WM_ENTERSIZEMOVE:
             moving_ = true;
             return FALSE;
