@@ -96,6 +96,43 @@ if [ "$dpi" = 192 ]; then
     fi
 fi
 
+# Between 1x and 2x the banner and glyphs are the 2x pictures scaled down, not the 1x ones blown
+# up: the band (inside the frame, above the controls) is nearer to the 2x pictures scaled to their
+# places by ImageMagick than to the 1x ones scaled up the same way. Filters differ from GDI+'s, so
+# neither is pixel for pixel; which one is nearer is what tells them apart.
+if [ "$dpi" != 96 ] && [ "$dpi" != 192 ]; then
+    res=$(cd "$(dirname "$0")/../../res" && pwd)
+    band="$((w - 2 * line))x$(($(px 81) - line))+$line+$line"
+    expected() {  # SUFFIX DENSITY OUT.png
+        local args=() spec name x y bw bh bx by vl vt vr vb d=$2
+        for spec in title:5:7 close:370:10 minimize:345:4; do
+            IFS=: read -r name x y <<<"$spec"
+            # The part with any alpha, in whole 1x pixels, as the program keeps it.
+            read -r bw bh bx by <<<"$(convert "$res/$name@2x.png" -alpha extract -format '%@' info: |
+                sed 's/[x+]/ /g')"
+            vl=$((bx / 2)) vt=$((by / 2)) vr=$(((bx + bw - 1) / 2 + 1)) vb=$(((by + bh - 1) / 2 + 1))
+            args+=(\( "$res/$name$1.png" -crop "$(((vr - vl) * d))x$(((vb - vt) * d))+$((vl * d))+$((vt * d))"
+                +repage -filter Catrom
+                -resize "$(($(px $((x + vr))) - $(px $((x + vl)))))x$(($(px $((y + vb))) - $(px $((y + vt)))))!" \)
+                -geometry "+$(px $((x + vl)))+$(px $((y + vt)))" -composite)
+        done
+        convert -size "${w}x$h" "xc:rgb($ground)" "${args[@]}" -crop "$band" +repage -alpha off \
+            "png24:$3"
+    }
+    expected @2x 2 "$desk_tmp/from-2x.png"
+    expected "" 1 "$desk_tmp/from-1x.png"
+    convert "$real" -crop "$band" +repage "png24:$desk_tmp/band.png"
+    mae() { compare -metric MAE "$1" "$2" null: 2>&1 | sed 's/ .*//; s/\..*//'; }
+    to2x=$(mae "$desk_tmp/band.png" "$desk_tmp/from-2x.png")
+    to1x=$(mae "$desk_tmp/band.png" "$desk_tmp/from-1x.png")
+    desk_log "band's mean difference: $to2x from the 2x pictures scaled down, $to1x from the 1x blown up"
+    if [ "$to2x" -lt "$to1x" ] 2>/dev/null; then
+        desk_pass "banner and glyphs are the 2x pictures scaled down"
+    else
+        desk_fail "banner and glyphs look like the 1x pictures blown up ($to2x against $to1x)"
+    fi
+fi
+
 # A release in the middle of the close zone (360..380 x 0..30 at 96 dpi) ends the program.
 desk_click "$win" $((($(px 360) + $(px 380)) / 2)) "$(px 15)"
 desk_wait_exit "$desk_program_pid" 30 || desk_fail "a click on the scaled close zone left the program running"
