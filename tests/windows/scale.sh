@@ -5,7 +5,9 @@
 # At 192 dpi the skin (the controls' rectangle aside, as in pixels.sh) is the Linux build's window
 # at QT_SCALE_FACTOR=2, pixel for pixel. Between 1x and 2x no toolkit paints the same scale to
 # hold it against, so landmarks are checked there: the frame's corners and thickness, the ground
-# inside it, the button's light and dark edges, and the close zone, which ends the program.
+# inside it, the button's light and dark edges, the 2x pictures scaled down (not the 1x ones blown
+# up), an address typed into the box showing whole, and the close zone, which ends the program.
+# The screenshots are kept in the build tree for a look.
 #
 #   scale.sh ZINTRA SHOW_MESSAGE_BOX GRAB_MAIN_WINDOW PICTURE_DIR DPI
 . "$(dirname "$0")/lib.sh" "$@"
@@ -131,6 +133,29 @@ if [ "$dpi" != 96 ] && [ "$dpi" != 192 ]; then
     else
         desk_fail "banner and glyphs look like the 1x pictures blown up ($to2x against $to1x)"
     fi
+fi
+
+# An address typed into the box shows whole: the box holds a line of its font, the letters'
+# descenders and the caret (as tall as the font, from the top of the box) end above its bottom.
+# The box: client (14, 88) to (292, 111) at 96 dpi, inside its one-pixel border.
+xl=$(px 14) xt=$(px 88) xr=$(px 292) xb=$(px 111)
+desk_check_eq "address box, its face's far corner" "$control" \
+    "$(desk_pixel "$real" $((xr - 2)) $((xb - 2)))"
+desk_click "$win" $(((xl + xr) / 2)) $(((xt + xb) / 2))
+xdotool type --delay 20 'https://jpg.example/gy'
+desk_park_pointer
+typed=$desk_picture_dir/wine-typed-$dpi.png
+desk_window_shot "$win" "$typed" || desk_die "the window never settled after typing"
+bw=$((xr - xl - 2)) bh=$((xb - xt - 2))
+ink=$(convert "$typed" -crop "${bw}x$bh+$((xl + 1))+$((xt + 1))" +repage -fuzz 4% \
+    -fill black -opaque "rgb($control)" -format '%@' info:)
+read -r kw kh kx ky <<<"$(echo "$ink" | sed 's/[x+]/ /g')"
+top=$ky bottom=$((bh - ky - kh))
+desk_log "address ink ${kw}x$kh in ${bw}x$bh: margins top $top bottom $bottom"
+if [ "$kh" -ge "$(px 12)" ] && [ "$bottom" -ge 1 ] && [ "$kw" -lt $((bw - 2)) ]; then
+    desk_pass "the typed address shows whole in the box"
+else
+    desk_fail "the typed address is cut by the box (ink $ink in ${bw}x$bh)"
 fi
 
 # A release in the middle of the close zone (360..380 x 0..30 at 96 dpi) ends the program.
