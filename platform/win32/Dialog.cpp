@@ -308,7 +308,7 @@ void CDialogEx::MoveWindow(const CRect& rect, BOOL repaint) {
                          static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    if (window_->initialised_) {
+    if (window_->initialised_ && !window_->keepPlace_) {
         ::MoveWindow(hwnd, rect.left, rect.top, width, height, repaint);
     } else {
         ::SetWindowPos(hwnd, nullptr, 0, 0, width, height,

@@ -159,14 +159,17 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return Answer(0);
         }
         case WM_DPICHANGED: {
-            // The system's place for the window at the new DPI; the dialog sizes itself and its
-            // controls, which at the same DPI gives the size the system suggests, up to rounding.
-            const auto* suggested = reinterpret_cast<const ::RECT*>(lParam);
-            dlg.OnDpiChanged();
-            if (suggested != nullptr) {
-                ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // First the place and size the system suggests for the new DPI, then the dialog lays
+            // itself out again there: its own size for that DPI is the suggested one up to
+            // rounding, and it keeps the suggested place.
+            if (const auto* suggested = reinterpret_cast<const ::RECT*>(lParam)) {
+                ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                               suggested->right - suggested->left,
+                               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             }
+            keepPlace_ = true;
+            dlg.OnDpiChanged();
+            keepPlace_ = false;
             ::InvalidateRect(hwnd_, nullptr, TRUE);
             return Answer(0);
         }
