@@ -2,6 +2,7 @@
 // and the pictures' choice, in the window's own pixels.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ui/Skin.h"
@@ -22,6 +23,10 @@ struct ScaleCase {
     int line;        // a one-pixel line of the skin
     int density;     // of the pictures drawn
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.dpi << " dpi";
+}
 
 class ScaleTable : public ::testing::TestWithParam<ScaleCase> {};
 
