@@ -158,6 +158,24 @@ else
     desk_fail "the typed address is cut by the box (ink $ink in ${bw}x$bh)"
 fi
 
+# The About box, from the system menu: its client area grows with the scale too, from 255 x 101.
+desk_key alt+space
+if menu=$(desk_wait_new_window "$desk_program_pid" 30 "" "$win"); then
+    desk_key Up Up Return
+    if about=$(desk_wait_new_window "$desk_program_pid" 30 '^zintra 정보$' "$win" "$menu"); then
+        read -r _ _ aw ah <<<"$(desk_geometry "$about")"
+        desk_check_eq "About box's client size at $dpi dpi" "$(px 255)x$(px 101)" "${aw}x$ah"
+        desk_window_shot "$about" "$desk_picture_dir/wine-about-$dpi.png" || true
+        desk_key Return
+        desk_wait_until 30 desk_window_gone "$about" || desk_fail "the About box stayed open"
+    else
+        desk_fail "no About box from the system menu"
+    fi
+else
+    desk_fail "no system menu after alt+space"
+fi
+desk_wait_until 30 desk_is_active "$win" || desk_fail "the main window is not active again"
+
 # A release in the middle of the close zone (360..380 x 0..30 at 96 dpi) ends the program.
 desk_click "$win" $((($(px 360) + $(px 380)) / 2)) "$(px 15)"
 desk_wait_exit "$desk_program_pid" 30 || desk_fail "a click on the scaled close zone left the program running"
