@@ -46,7 +46,7 @@ foreach(name start pixels download about english)
         $<TARGET_FILE:zintra>)
 endforeach()
 # The window at each display scale (the prefix's DPI).
-foreach(dpi 96 120 144 192)
+foreach(dpi 96 120 144 168 192)
     zintra_windows_test(scale_${dpi} ${CMAKE_CURRENT_SOURCE_DIR}/windows/scale.sh
         $<TARGET_FILE:zintra> ${dpi})
 endforeach()
