@@ -64,6 +64,10 @@ public:
     CRect GetWindowRect() const;
     CPoint ScreenToClient(const CPoint& screenPoint) const;
     CPoint ClientToScreen(const CPoint& clientPoint) const;
+    // The dots per inch of the pixels the window counts in: on Windows those of the monitor it
+    // is on (the program lays itself out in device pixels there); 96 where the toolkit scales
+    // logical pixels to the screen by itself.
+    UINT GetDpi() const;
 
     // The few messages the handlers send or post to their own window.
     INT_PTR SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -88,6 +92,9 @@ public:
     // A link or text dropped on the window (DragAcceptFiles): the first link as its source spelled
     // it, or else the first line of the text, trimmed; never empty.
     virtual void OnDropText(const CString& text);
+    // The window moved to a monitor of another DPI (or the monitor's scale changed): it has its
+    // new place already, and lays itself out again for GetDpi(). The framework's: nothing.
+    virtual void OnDpiChanged() {}
 
     // The framework's handling of the message now being handled.
     void Default();

@@ -676,3 +676,35 @@ TEST(ScreenReaders, TheWindowAndItsControlsAreNamed) {
 }
 
 }  // namespace
+
+// Moved to a monitor of another scale, the window goes where the system suggests and lays itself
+// out there for the DPI it has: the same size and controls as when it was made at that DPI.
+TEST(DisplayScale, AChangeOfDpiPutsTheWindowWhereTheSystemSuggests) {
+    platform::CWinApp app;
+    zintra::CzintraDlg dlg;
+    app.m_pMainWnd = &dlg;
+    dlg.Create();
+    const ::HWND hwnd = ToWin(dlg.GetSafeHwnd());
+    ::RECT made{};
+    ::GetWindowRect(hwnd, &made);
+    ::HWND button = ToWin(dlg.DownloadButton()->GetSafeHwnd());
+    ::RECT buttonMade{};
+    ::GetWindowRect(button, &buttonMade);
+
+    // Somewhere else, and a size a little off, as a system that rounds otherwise may suggest.
+    const int dpi = static_cast<int>(dlg.GetDpi());
+    ::RECT suggested{made.left + 37, made.top + 23, made.right + 40, made.bottom + 25};
+    ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+
+    ::RECT now{};
+    ::GetWindowRect(hwnd, &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.top, suggested.top);
+    EXPECT_EQ(now.right - now.left, made.right - made.left);
+    EXPECT_EQ(now.bottom - now.top, made.bottom - made.top);
+    ::RECT buttonNow{};
+    ::GetWindowRect(button, &buttonNow);
+    EXPECT_EQ(buttonNow.left - now.left, buttonMade.left - made.left);
+    EXPECT_EQ(buttonNow.top - now.top, buttonMade.top - made.top);
+    EXPECT_EQ(buttonNow.right - buttonNow.left, buttonMade.right - buttonMade.left);
+}

@@ -35,6 +35,9 @@ zintra_test(test_text SOURCES test_text_ops.cpp test_address_conversion.cpp test
     test_download_command.cpp test_safe_file_name.cpp test_catalogue.cpp CStringOps.cpp
     LIBS zintra_words zintra_link gtest_main)
 
+# The skin's geometry at each display scale, as on Linux.
+zintra_test(test_skin_scale SOURCES test_skin_scale.cpp LIBS zintra_ui gtest_main)
+
 # The transfer policy and the naming of what is saved: standard C++ alone.
 zintra_test(test_transfer_policy SOURCES test_transfer_policy.cpp LIBS zintra_save zintra_link
     gtest_main)

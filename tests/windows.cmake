@@ -45,6 +45,11 @@ foreach(name start pixels download about english)
     zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/windows/${name}.sh
         $<TARGET_FILE:zintra>)
 endforeach()
+# The window at each display scale (the prefix's DPI).
+foreach(dpi 96 120 144 168 192)
+    zintra_windows_test(scale_${dpi} ${CMAKE_CURRENT_SOURCE_DIR}/windows/scale.sh
+        $<TARGET_FILE:zintra> ${dpi})
+endforeach()
 foreach(name escape caption)
     zintra_windows_test(${name} ${CMAKE_CURRENT_SOURCE_DIR}/desktop/${name}.sh
         $<TARGET_FILE:zintra>)

@@ -1,6 +1,7 @@
 #include "ui/AboutDlg.h"
 
 #include "res/resource.h"
+#include "ui/SkinScale.h"
 #include "ui/Templates.h"
 #include "ui/Words.h"
 
@@ -16,11 +17,13 @@ CAboutDlg::CAboutDlg(platform::CWnd* parent)
     SetDialogStyle(platform::WS_POPUP | platform::WS_CAPTION | platform::WS_SYSMENU |
                    platform::DS_MODALFRAME);
     SetWindowText(SayText(Word::kAboutTitle));
-    MoveWindow(ItemRect(kWindow));
-    m_icon.MoveWindow(ItemRect(kIcon));
-    m_version.MoveWindow(ItemRect(kVersion));
-    m_notice.MoveWindow(ItemRect(kNotice));
-    m_btnOk.MoveWindow(ItemRect(kOk));
+    // Its font grows with the display scale, so its layout does too.
+    const SkinScale scale{static_cast<int>(GetDpi())};
+    MoveWindow(scale.Rect(ItemRect(kWindow)));
+    m_icon.MoveWindow(scale.Rect(ItemRect(kIcon)));
+    m_version.MoveWindow(scale.Rect(ItemRect(kVersion)));
+    m_notice.MoveWindow(scale.Rect(ItemRect(kNotice)));
+    m_btnOk.MoveWindow(scale.Rect(ItemRect(kOk)));
 }
 
 }  // namespace zintra

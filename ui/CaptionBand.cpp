@@ -7,11 +7,12 @@
 namespace zintra {
 
 void CzintraDlg::OnLButtonDown(UINT, CPoint point) {
-    if (point.y >= kCaptionBandHeight) {
+    const SkinScale scale = Scale();
+    if (point.y >= scale.Px(kCaptionBandHeight)) {
         Default();
         return;
     }
-    if (point.x > kMinimizeZoneLeft && point.x < kCloseZoneRight) {
+    if (point.x > scale.Px(kMinimizeZoneLeft) && point.x < scale.Px(kCloseZoneRight)) {
         return;  // over the window buttons a press does nothing at all
     }
     SendMessage(platform::WM_NCLBUTTONDOWN, platform::HTCAPTION, 0);
@@ -19,14 +20,16 @@ void CzintraDlg::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
-    if (point.y >= kCaptionBandHeight) {
+    const SkinScale scale = Scale();
+    if (point.y >= scale.Px(kCaptionBandHeight)) {
         Default();
         return;
     }
-    if (point.x > kMinimizeZoneLeft && point.x < kZoneGap) {
+    const int gap = scale.Px(kZoneGap);
+    if (point.x > scale.Px(kMinimizeZoneLeft) && point.x < gap) {
         PostMessage(platform::WM_SYSCOMMAND, platform::SC_MINIMIZE, 0);
     }
-    if (point.x > kZoneGap && point.x < kCloseZoneRight) {
+    if (point.x > gap && point.x < scale.Px(kCloseZoneRight)) {
         SendMessage(platform::WM_CLOSE, 0, 0);
     }
     Default();
@@ -34,7 +37,7 @@ void CzintraDlg::OnLButtonUp(UINT, CPoint point) {
 
 void CzintraDlg::OnContextMenu(platform::HWND, CPoint screenPoint) {
     // A right-click on the band opens the system menu, as it would on a caption.
-    if (ScreenToClient(screenPoint).y < kCaptionBandHeight) {
+    if (ScreenToClient(screenPoint).y < Scale().Px(kCaptionBandHeight)) {
         ShowSystemMenu(screenPoint);
     }
 }

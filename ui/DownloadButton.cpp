@@ -11,15 +11,17 @@ void CzintraDlg::OnDrawItem(int id, platform::DRAWITEMSTRUCT* item) {
     const platform::CRect itemRect = item->rcItem;
     dc.FillSolidRect(itemRect, CLR_SKIN_CONTROL);
 
+    const SkinScale scale = Scale();
+    const int line = scale.Line();
     platform::CRect r = itemRect;
     if (item->itemState & platform::ODS_SELECTED) {
-        r.left -= 2;
-        r.top -= 2;
+        r.left -= scale.Px(2);
+        r.top -= scale.Px(2);
     }
-    dc.FillSolidRect(r.left, r.top, r.Width() - 1, 1, CLR_SKIN_HIGHLIGHT);
-    dc.FillSolidRect(r.left, r.top, 1, r.Height() - 1, CLR_SKIN_HIGHLIGHT);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.Height(), CLR_SKIN_SHADOW);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, CLR_SKIN_SHADOW);
+    dc.FillSolidRect(r.left, r.top, r.Width() - line, line, CLR_SKIN_HIGHLIGHT);
+    dc.FillSolidRect(r.left, r.top, line, r.Height() - line, CLR_SKIN_HIGHLIGHT);
+    dc.FillSolidRect(r.right - line, r.top, line, r.Height(), CLR_SKIN_SHADOW);
+    dc.FillSolidRect(r.left, r.bottom - line, r.Width(), line, CLR_SKIN_SHADOW);
 
     dc.SetTextColor(CLR_SKIN_TEXT);
     dc.SetBkMode(platform::TRANSPARENT);

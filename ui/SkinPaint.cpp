@@ -55,10 +55,11 @@ void CzintraDlg::OnNcPaint() {
     const CRect rect = GetWindowRect();
     const int w = rect.Width();
     const int h = rect.Height();
-    dc.FillSolidRect(0, 0, w - 1, 1, CLR_SKIN_FRAME);
-    dc.FillSolidRect(0, 0, 1, h - 1, CLR_SKIN_FRAME);
-    dc.FillSolidRect(w - 1, 0, 1, h, CLR_SKIN_FRAME);
-    dc.FillSolidRect(0, h - 1, w, 1, CLR_SKIN_FRAME);
+    const int line = Scale().Line();
+    dc.FillSolidRect(0, 0, w - line, line, CLR_SKIN_FRAME);
+    dc.FillSolidRect(0, 0, line, h - line, CLR_SKIN_FRAME);
+    dc.FillSolidRect(w - line, 0, line, h, CLR_SKIN_FRAME);
+    dc.FillSolidRect(0, h - line, w, line, CLR_SKIN_FRAME);
 }
 
 const CzintraDlg::SkinPicture& CzintraDlg::SkinImage(int index, int scale) {
@@ -104,9 +105,10 @@ void CzintraDlg::OnPaint() {
     }
     OnNcPaint();
     CDialogEx::OnPaint();
-    // Screens of 1.5 times the density and more get the pictures drawn for twice the density,
-    // at the same logical places; where one of those is missing, its 1x picture stands in.
-    const int scale = dc.DevicePixelRatio() >= 1.5 ? 2 : 1;
+    // Denser screens get the pictures drawn for twice the density, at the same places of the
+    // skin; where one of those is missing, its 1x picture stands in.
+    const SkinScale skin = Scale();
+    const int scale = skin.PictureDensity(dc.DevicePixelRatio());
     for (int i = 0; i < static_cast<int>(kSkinImages.size()); ++i) {
         const SkinPicture* picture = &SkinImage(i, scale);
         if (picture->image.IsNull() && scale != 1) {
@@ -114,9 +116,10 @@ void CzintraDlg::OnPaint() {
         }
         if (!picture->image.IsNull()) {
             const SkinImagePlace& place = kSkinImages[static_cast<std::size_t>(i)];
-            dc.DrawImage(picture->image, place.x + picture->visible.left,
-                         place.y + picture->visible.top, picture->visible.Width(),
-                         picture->visible.Height());
+            const CRect at = skin.Rect(
+                CRect(place.x + picture->visible.left, place.y + picture->visible.top,
+                      place.x + picture->visible.right, place.y + picture->visible.bottom));
+            dc.DrawImage(picture->image, at.left, at.top, at.Width(), at.Height());
         }
     }
 }

@@ -42,10 +42,7 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
     // A popup with a system menu and no caption: no frame, no title bar.
     SetDialogStyle(platform::WS_POPUP | platform::WS_SYSMENU);
     SetWindowText({});
-    SetFont({u"NanumGothic", u"Noto Sans CJK KR", u"sans-serif"}, 9);
-    MoveWindow(ItemRect(kWindow));
-    m_btnDownload.MoveWindow(ItemRect(kDownload));
-    m_edAddress.MoveWindow(ItemRect(kAddress));
+    LayOut();
 
     // No caption bar shows the window's text, but the taskbar, Alt+Tab and screen readers name
     // the window by it.
@@ -64,6 +61,24 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
 }
 
 CzintraDlg::~CzintraDlg() = default;
+
+SkinScale CzintraDlg::Scale() const {
+    return {static_cast<int>(GetDpi())};
+}
+
+void CzintraDlg::LayOut() {
+    using namespace main_dialog;
+    const SkinScale scale = Scale();
+    // The font's size follows the window's DPI by itself.
+    SetFont({u"NanumGothic", u"Noto Sans CJK KR", u"sans-serif"}, 9);
+    MoveWindow(scale.Rect(ItemRect(kWindow)));
+    m_btnDownload.MoveWindow(scale.Rect(ItemRect(kDownload)));
+    m_edAddress.MoveWindow(scale.Rect(ItemRect(kAddress)));
+}
+
+void CzintraDlg::OnDpiChanged() {
+    LayOut();
+}
 
 void CzintraDlg::SetLinkPageSeams(LinkPageWriter* writer, LinkPageOpener* opener) {
     m_writer = writer;

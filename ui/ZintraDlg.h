@@ -9,6 +9,7 @@
 #include "platform/Dialog.h"
 #include "platform/Image.h"
 #include "ui/SaveRecording.h"
+#include "ui/SkinScale.h"
 
 namespace zintra {
 
@@ -56,7 +57,16 @@ public:
     // A link dropped on the window goes into the box, in place of what it held.
     void OnDropText(const platform::CString& text) override;
 
+    // Lays the window and its controls out again at the new DPI.
+    void OnDpiChanged() override;
+
+    // The skin's pixels to the window's, at the DPI the window counts in now.
+    SkinScale Scale() const;
+
 private:
+    // The window's size, the controls' places and the font, for the window's DPI.
+    void LayOut();
+
     struct SkinPicture {
         bool loaded = false;
         platform::CRect visible;  // the part with any alpha, in logical pixels from its place

@@ -259,6 +259,11 @@ void CDialogEx::OnLButtonUp(UINT, CPoint) {
 void CDialogEx::OnContextMenu(HWND, CPoint) {}
 void CDialogEx::OnDropText(const CString&) {}
 
+UINT CDialogEx::GetDpi() const {
+    // Qt scales the window's logical pixels to the screen's by itself.
+    return 96;
+}
+
 void CDialogEx::Default() {
     window_->DefaultHandling();
 }

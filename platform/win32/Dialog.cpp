@@ -308,7 +308,7 @@ void CDialogEx::MoveWindow(const CRect& rect, BOOL repaint) {
                          static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)));
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
-    if (window_->initialised_) {
+    if (window_->initialised_ && !window_->keepPlace_) {
         ::MoveWindow(hwnd, rect.left, rect.top, width, height, repaint);
     } else {
         ::SetWindowPos(hwnd, nullptr, 0, 0, width, height,
@@ -342,9 +342,10 @@ void CDialogEx::SetFont(const std::vector<CString>& faces, int pointSize) {
     if (hwnd == nullptr) {
         return;
     }
-    // The first face the system has; with none of them the template's font stays.
+    // The first face the system has; with none of them the template's font stays. Its size
+    // follows the DPI of the window's own monitor.
     ::HDC screen = ::GetDC(nullptr);
-    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    const int dpi = static_cast<int>(GetDpi());
     CString chosen;
     for (const CString& face : faces) {
         if (HasFace(screen, face)) {
@@ -427,6 +428,30 @@ CPoint CDialogEx::ClientToScreen(const CPoint& clientPoint) const {
         ::ClientToScreen(hwnd, &p);
     }
     return FromWin(p);
+}
+
+UINT CDialogEx::GetDpi() const {
+    // Looked up at run time: systems before Windows 10 have no DPI of a window, only the system's.
+    using DpiForWindow = UINT(WINAPI*)(::HWND);
+    static const DpiForWindow dpiForWindow = [] {
+        DpiForWindow found = nullptr;
+        if (::HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
+            if (const auto address = ::GetProcAddress(user, "GetDpiForWindow")) {
+                static_assert(sizeof(found) == sizeof(address));
+                __builtin_memcpy(&found, &address, sizeof(address));
+            }
+        }
+        return found;
+    }();
+    if (::HWND hwnd = ToWin(GetSafeHwnd()); hwnd != nullptr && dpiForWindow != nullptr) {
+        if (const UINT dpi = dpiForWindow(hwnd); dpi > 0) {
+            return dpi;
+        }
+    }
+    ::HDC screen = ::GetDC(nullptr);
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
 bool CDialogEx::IsMoving() const {

@@ -158,6 +158,21 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dlg.OnContextMenu(FromWin(reinterpret_cast<::HWND>(wParam)), at);
             return Answer(0);
         }
+        case WM_DPICHANGED: {
+            // First the place and size the system suggests for the new DPI, then the dialog lays
+            // itself out again there: its own size for that DPI is the suggested one up to
+            // rounding, and it keeps the suggested place.
+            if (const auto* suggested = reinterpret_cast<const ::RECT*>(lParam)) {
+                ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                               suggested->right - suggested->left,
+                               suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            keepPlace_ = true;
+            dlg.OnDpiChanged();
+            keepPlace_ = false;
+            ::InvalidateRect(hwnd_, nullptr, TRUE);
+            return Answer(0);
+        }
         case WM_ENTERSIZEMOVE:
             moving_ = true;
             return FALSE;

@@ -48,6 +48,8 @@ public:
     // of that move (the system's loop may hand it on after its own end), not a click.
     bool moveRelease_ = false;
     bool acceptDrops_ = false;
+    // The window is being laid out again where the system put it: a resize keeps its place.
+    bool keepPlace_ = false;
     INT_PTR result_ = IDCANCEL;
     // The message being handled, for Default().
     UINT message_ = 0;
