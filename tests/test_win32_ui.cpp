@@ -497,6 +497,30 @@ TEST(QuestionBox, YesOrNoAndClosedIsNo) {
     }
 }
 
+// After a box the keyboard's focus is back on the control of the main window that had it, so that
+// Enter and Escape reach the window at once: the warning of an empty press, dismissed, and then
+// each of the window's controls.
+TEST(WarningBox, TheFocusGoesBackWhereItWas) {
+    platform::CWinApp app;
+    zintra::CzintraDlg dlg;
+    app.m_pMainWnd = &dlg;
+    dlg.Create();
+    const ::HWND window = ToWin(dlg.GetSafeHwnd());
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    for (platform::CWnd* control : {static_cast<platform::CWnd*>(dlg.AddressBox()),
+                                    static_cast<platform::CWnd*>(dlg.DownloadButton())}) {
+        const ::HWND had = ToWin(control->GetSafeHwnd());
+        ::SetFocus(had);
+        ASSERT_EQ(::GetFocus(), had);
+        ModalHookScope hook([](platform::HWND box) {
+            ::SendMessageW(::GetDlgItem(ToWin(box), IDOK), BM_CLICK, 0, 0);
+        });
+        platform::AfxMessageBox(u"빈칸입니다. 주소를 입력해주세요.");
+        EXPECT_EQ(::GetFocus(), had) << "the focus is on " << ::GetDlgCtrlID(::GetFocus());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Links dropped on the main window.
 
