@@ -77,8 +77,9 @@ TEST_F(MainDialog, GeometryHoldsTheSkin) {
     EXPECT_LE(std::abs(Q(dlg)->frameGeometry().center().x() - work.center().x()), 1);
     EXPECT_LE(std::abs(Q(dlg)->frameGeometry().center().y() - work.center().y()), 1);
     EXPECT_TRUE(Q(dlg)->windowFlags() & Qt::FramelessWindowHint);
-    // Named, though no caption bar shows it: the taskbar and the window list show the name.
-    EXPECT_EQ(Q(dlg)->windowTitle(), QStringLiteral("zintra"));
+    // Named, though no caption bar shows it: the taskbar and the window list show the program's
+    // name.
+    EXPECT_EQ(Q(dlg)->windowTitle(), QStringLiteral("zintra-under-test"));
 }
 
 // What a screen reader finds: the window by its name, the address box as editable text named

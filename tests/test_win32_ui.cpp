@@ -682,6 +682,7 @@ TEST(ScreenReaders, TheWindowAndItsControlsAreNamed) {
         SCOPED_TRACE(language);
         zintra::SpeakLanguage(language);
         platform::CWinApp app;
+        app.m_pszAppName = u"zintra";
         zintra::CzintraDlg dlg;
         app.m_pMainWnd = &dlg;
         dlg.Create();

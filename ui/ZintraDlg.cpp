@@ -1,6 +1,7 @@
 #include "ui/ZintraDlg.h"
 
 #include "link/LinkPageFile.h"
+#include "platform/App.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "res/resource.h"
@@ -44,9 +45,8 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
     SetWindowText({});
     LayOut();
 
-    // No caption bar shows the window's text, but the taskbar, Alt+Tab and screen readers name
-    // the window by it.
-    SetWindowText(kWindowName);
+    // The window's title stays for the program's name (see OnInitDialog); a screen reader gets
+    // the name of its own too.
     SetAccessibleName(kWindowName);
     m_btnDownload.SetAccessibleName(SayText(Word::kDownloadButton));
     m_btnDownload.SetAccessibleDescription(SayText(Word::kDownloadDescription));
@@ -98,6 +98,13 @@ BOOL CzintraDlg::OnInitDialog() {
     }
     SetIcon(m_hIcon, platform::TRUE);
     SetIcon(m_hIcon, platform::FALSE);
+    // No caption bar shows the window's text, but the taskbar, Alt+Tab and screen readers name
+    // the window by it: the program's name, which a renamed copy takes from its file, as its
+    // boxes do.
+    const platform::CWinApp* app = platform::AfxGetApp();
+    SetWindowText(app != nullptr && !app->m_pszAppName.empty()
+                      ? app->m_pszAppName
+                      : platform::CString(main_dialog::kWindowName));
     return platform::TRUE;  // focus to the first tab stop, the Download button
 }
 

@@ -13,6 +13,7 @@ desk_expect_warning other '빈칸입니다. 주소를 입력해주세요.' "the 
     other-name-message-box
 desk_check_eq "no window is titled zintra" "" \
     "$(desk_windows_of "$desk_program_pid" '^zintra')"
+desk_check_eq "the window is named after the copy" other "$(desk_window_name "$desk_main_window")"
 desk_check_eq "no open request" 0 "$(desk_open_count)"
 
 desk_key Escape
@@ -21,6 +22,8 @@ desk_check_eq "exit status" 0 "$desk_exit_status"
 
 # bash's exec -a replaces bash with the program, under the name given, in the same process.
 desk_start_program bash -c 'exec -a "" "$0"' "$desk_tmp/renamed/other"
+desk_check_eq "started under an empty name, the window is named zintra" zintra \
+    "$(desk_window_name "$desk_main_window")"
 desk_click "$desk_main_window" 339 100
 desk_expect_warning zintra '빈칸입니다. 주소를 입력해주세요.' \
     "started under an empty name, the box is titled zintra" empty-name-message-box
