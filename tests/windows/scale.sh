@@ -106,9 +106,9 @@ if [ "$dpi" != 96 ] && [ "$dpi" != 192 ]; then
     res=$(cd "$(dirname "$0")/../../res" && pwd)
     band="$((w - 2 * line))x$(($(px 81) - line))+$line+$line"
     expected() {  # SUFFIX DENSITY OUT.png
-        local args=() spec name x y bw bh bx by vl vt vr vb d=$2
-        for spec in title:5:7 close:370:10 minimize:345:4; do
-            IFS=: read -r name x y <<<"$spec"
+        local args=() picture name x y bw bh bx by vl vt vr vb d=$2
+        for picture in title:5:7 close:370:10 minimize:345:4; do
+            IFS=: read -r name x y <<<"$picture"
             # The part with any alpha, in whole 1x pixels, as the program keeps it.
             read -r bw bh bx by <<<"$(convert "$res/$name@2x.png" -alpha extract -format '%@' info: |
                 sed 's/[x+]/ /g')"

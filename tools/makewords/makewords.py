@@ -152,8 +152,8 @@ def main():
         names[e.context] = e
 
     languages = []
-    for spec in args.language:
-        code, _, path = spec.partition("=")
+    for given in args.language:
+        code, _, path = given.partition("=")
         by_name = {}
         for t in read_po(path):
             if t.context in by_name:
