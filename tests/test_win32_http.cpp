@@ -766,10 +766,13 @@ TEST_F(Win32Http, ManyExchangesOneAfterAnother) {
     }
 }
 
-// A large recording comes whole and exact; how fast goes to the output for the record.
+// A large recording comes whole and exact, in pieces of the client's full size: off a fast server
+// a piece is short only when the network was waited for past a drain of the buffer (50 ms), or at
+// the end. How fast goes to the output for the record.
 TEST_F(Win32Http, ALargeRecordingComesWholeAndExact) {
     Fetch fetch(*client_);
     std::int64_t offset = 0;
+    int pieces = 0;
     bool exact = true;
     platform::HttpHandlers handlers;
     handlers.head = [&](const platform::HttpHead& head) { fetch.out.heads.push_back(head); };
@@ -787,6 +790,7 @@ TEST_F(Win32Http, ALargeRecordingComesWholeAndExact) {
             done += n;
         }
         offset += std::int64_t(size);
+        ++pieces;
         return true;
     };
     handlers.end = [&](HttpEnd end, const std::string& detail) {
@@ -814,7 +818,10 @@ TEST_F(Win32Http, ALargeRecordingComesWholeAndExact) {
     EXPECT_TRUE(exact);
     EXPECT_GE(ticks, 2);
     EXPECT_LT(piecesAtFirstTick, 200) << "the first tick came after half the transfer";
-    std::printf("%d ticks of 100 ms meanwhile\n", ticks);
+    constexpr int kFullPieces = 104857600 / (256 * 1024);
+    EXPECT_LE(pieces, kFullPieces + int(seconds * 1000 / 50) + 1)
+        << "the body came in small pieces, each a turn of the loop and a write";
+    std::printf("%d ticks of 100 ms meanwhile, %d pieces\n", ticks, pieces);
     std::printf("100 MB in %.2f s: %.0f MB/s\n", seconds, 100.0 / seconds);
 }
 

@@ -8,20 +8,23 @@
 // the exchange's callbacks come from whatever loop runs there (EventLoop, a dialog's or a message
 // box's modal loop), and an exchange may go at any time, even inside its own callbacks.
 //
-// The body is gathered where WinHTTP's completions come (its own threads), into one buffer, and
-// handed to the exchange's thread by a message when the buffer is full or when the network has to
-// be waited for. Reading asks first what WinHTTP has at hand (WinHttpQueryDataAvailable) and reads
-// no more than that: a read asked for more may wait for the network inside the call (Wine's
-// WinHTTP does, even in its asynchronous mode), and on the exchange's thread a stalled server
-// would freeze the loop. What WinHTTP has at hand comes back inside the call, so gathering on
-// WinHTTP's threads saves a trip through the message queue for each of its small buffers. A lock
-// of the request's keeps those threads from calling on a handle the exchange has closed. One piece
-// at most is held: gathering waits while the caller has the buffer, so a disk slower than the
-// network slows the reads and memory does not grow. A caller that holds the reading (a rate
-// limit) keeps the buffer that way until it resumes: WinHTTP is asked for nothing meanwhile, and
-// the server's bytes wait in the connection.
+// The body is gathered where WinHTTP's completions come (its own threads), into one of two
+// buffers, and handed to the exchange's thread by a message when the buffer is full, or, while
+// the network is waited for, at the exchange's next drain (a timer of its own, every 50 ms): a fast
+// connection costs a message and a write for each 256 KB, not for each of WinHTTP's small reads,
+// and a slow one still shows its bytes at once. Reading asks first what WinHTTP has at hand
+// (WinHttpQueryDataAvailable) and reads no more than that: a read asked for more may wait for the
+// network inside the call (Wine's WinHTTP does, even in its asynchronous mode), and on the
+// exchange's thread a stalled server would freeze the loop. What WinHTTP has at hand comes back
+// inside the call, so gathering on WinHTTP's threads saves a trip through the message queue for
+// each of its small buffers. A lock of the request's keeps those threads from calling on a handle
+// the exchange has closed. The buffers take turns: one is gathered into while the caller writes the
+// other away, and gathering waits when both are full, so a disk slower than the network slows the
+// reads and memory does not grow. A caller that holds the reading (a rate limit) keeps its buffer
+// until it resumes: the other fills, WinHTTP is then asked for nothing, and the server's bytes wait
+// in the connection.
 //
-// What WinHTTP's threads reach (the buffer, the lock) lives in a block of its own that the request
+// What WinHTTP's threads reach (the buffers, the lock) lives in a block of its own that the request
 // handle owns: WinHTTP frees it, through the callback, with its last notification
 // (HANDLE_CLOSING), whenever the handle goes. A message posted for an exchange names it by an id
 // never used again, so a message still queued for one that went finds no one.
@@ -57,7 +60,7 @@ namespace platform {
 
 namespace {
 
-using win32::Gather;
+using win32::kDrainMilliseconds;
 using win32::kNetMessage;
 using win32::kNotifications;
 using win32::kPieceBytes;
@@ -67,6 +70,14 @@ using win32::Transfer;
 using win32::WinHttpApi;
 
 std::atomic<std::uint64_t> g_lastExchangeId{0};
+
+// Each exchange has two timers on the client's window: one that lets a piece wait for input, one
+// that drains its buffer while the network is waited for.
+enum TimerKind : UINT_PTR { kPieceWaitTimer = 0, kDrainTimer = 1 };
+
+UINT_PTR TimerId(std::uint64_t exchange, TimerKind kind) {
+    return static_cast<UINT_PTR>(exchange) * 2 + kind;
+}
 
 // Failures of the connection that another attempt may well not meet; a body whose framing broke
 // once its head came is told apart, as a server's fault.
@@ -148,6 +159,7 @@ public:
     std::uint64_t Id() const { return id_; }
     void OnEvent(NetEvent event, ::DWORD value);
     void OnTimer();
+    void OnDrainTimer();
     // The client goes first: the exchange stops and stays, inert.
     void Detach();
 
@@ -174,7 +186,8 @@ private:
     Transfer* transfer_ = nullptr;  // the request handle's; valid while request_ is open
     bool headCame_ = false;
     bool stopped_ = false;
-    bool waiting_ = false;  // a piece waits for the other messages to have their turn
+    bool waiting_ = false;   // a piece waits for the other messages to have their turn
+    bool draining_ = false;  // the drain timer runs
     ::DWORD waitingSize_ = 0;
     bool held_ = false;        // the caller holds the reading
     bool pieceWaits_ = false;  // a piece of waitingSize_ came while held
@@ -220,19 +233,29 @@ public:
         if (message != kNetMessage && message != WM_TIMER) {
             return ::DefWindowProcW(window, message, wParam, lParam);
         }
+        std::uint64_t id = static_cast<std::uint64_t>(wParam);
+        bool drain = false;
         if (message == WM_TIMER) {
-            ::KillTimer(window, wParam);
+            drain = wParam % 2 == kDrainTimer;
+            if (!drain) {
+                ::KillTimer(window, wParam);
+            }
+            id = static_cast<std::uint64_t>(wParam / 2);
         }
         auto* client = reinterpret_cast<WinHttpClient*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (client == nullptr) {
             return 0;
         }
-        const auto found = client->exchanges_.find(static_cast<std::uint64_t>(wParam));
+        const auto found = client->exchanges_.find(id);
         if (found == client->exchanges_.end()) {
             return 0;  // the exchange went since
         }
         if (message == WM_TIMER) {
-            found->second->OnTimer();
+            if (drain) {
+                found->second->OnDrainTimer();
+            } else {
+                found->second->OnTimer();
+            }
             return 0;
         }
         const auto packed = static_cast<std::uint64_t>(lParam);
@@ -270,7 +293,10 @@ void WinHttpExchange::Close() {
     stopped_ = true;
     if (client_ != nullptr) {
         if (waiting_) {
-            ::KillTimer(client_->Window(), static_cast<UINT_PTR>(id_));
+            ::KillTimer(client_->Window(), TimerId(id_, kPieceWaitTimer));
+        }
+        if (draining_) {
+            ::KillTimer(client_->Window(), TimerId(id_, kDrainTimer));
         }
         client_->Remove(id_);
     }
@@ -362,11 +388,10 @@ void WinHttpExchange::Begin(::HINTERNET session, const HttpRequest& request) {
         api_.AddRequestHeaders(request_, line.c_str(), static_cast<::DWORD>(line.size()),
                                WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
     }
-    auto transfer = std::make_unique<Transfer>();
-    if (request.pieceBytes > 0) {
-        transfer->pieceBytes =
-            static_cast<::DWORD>(std::min<std::size_t>(request.pieceBytes, kPieceBytes));
-    }
+    auto transfer = std::make_unique<Transfer>(
+        request.pieceBytes > 0
+            ? static_cast<::DWORD>(std::min<std::size_t>(request.pieceBytes, kPieceBytes))
+            : kPieceBytes);
     transfer->window = client_->Window();
     transfer->id = id_;
     transfer->api = &api_;
@@ -431,7 +456,7 @@ void WinHttpExchange::OnEvent(NetEvent event, ::DWORD value) {
                 return;  // a piece already waits
             }
             if (HIWORD(::GetQueueStatus(QS_INPUT)) != 0 && client_ != nullptr &&
-                ::SetTimer(client_->Window(), static_cast<UINT_PTR>(id_), USER_TIMER_MINIMUM,
+                ::SetTimer(client_->Window(), TimerId(id_, kPieceWaitTimer), USER_TIMER_MINIMUM,
                            nullptr)) {
                 waiting_ = true;
                 waitingSize_ = value;
@@ -491,8 +516,13 @@ void WinHttpExchange::AfterPiece(NetEvent event, ::DWORD value) {
 
 void WinHttpExchange::OnPiece(::DWORD size) {
     received_ += size;
+    const char* piece = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(transfer_->lock);
+        piece = transfer_->OutPiece();
+    }
     const std::shared_ptr<bool> alive = alive_;
-    const bool more = handlers_.body(transfer_->buffer.get(), size);
+    const bool more = handlers_.body(piece, size);
     if (Gone(alive) || stopped_) {
         return;
     }
@@ -509,20 +539,16 @@ void WinHttpExchange::OnPiece(::DWORD size) {
 
 // The buffer goes back to gathering.
 void WinHttpExchange::GiveBack() {
-    Transfer& t = *transfer_;
-    std::lock_guard<std::mutex> guard(t.lock);
-    t.out = false;
-    t.held = 0;
-    if (t.ended) {
+    std::lock_guard<std::mutex> guard(transfer_->lock);
+    win32::GiveBack(*transfer_);
+}
+
+void WinHttpExchange::OnDrainTimer() {
+    if (stopped_ || transfer_ == nullptr) {
         return;
     }
-    if (t.parked != NetEvent::kNone) {
-        const NetEvent parked = t.parked;
-        t.parked = NetEvent::kNone;
-        Gather(t, parked, t.parkedValue);
-    } else if (!t.pending) {
-        Gather(t, NetEvent::kNone, 0);
-    }
+    std::lock_guard<std::mutex> guard(transfer_->lock);
+    win32::Drain(*transfer_);
 }
 
 void WinHttpExchange::Resume() {
@@ -650,9 +676,11 @@ void WinHttpExchange::OnHeaders() {
     if (Gone(alive) || stopped_) {
         return;
     }
+    draining_ =
+        ::SetTimer(client_->Window(), TimerId(id_, kDrainTimer), kDrainMilliseconds, nullptr) != 0;
     std::lock_guard<std::mutex> guard(transfer_->lock);
     transfer_->reading = true;
-    Gather(*transfer_, NetEvent::kNone, 0);
+    win32::Gather(*transfer_, NetEvent::kNone, 0);
 }
 
 void WinHttpExchange::Finish(HttpEnd end, const std::string& detail) {

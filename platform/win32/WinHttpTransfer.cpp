@@ -37,23 +37,55 @@ void Post(const Transfer& transfer, NetEvent event, ::DWORD value) {
     ::PostMessageW(transfer.window, kNetMessage, static_cast<::WPARAM>(transfer.id), packed);
 }
 
-// With the lock held. The buffer goes to the exchange's thread, if it holds anything.
-void HandOver(Transfer& t) {
-    if (t.held > 0 && !t.out) {
-        t.out = true;
-        Post(t, NetEvent::kPiece, t.held);
+// With the lock held. The buffer gathered into goes to the exchange's thread, and gathering goes
+// on in the other; false when the exchange still has the other, and the bytes stay.
+bool HandOver(Transfer& t) {
+    if (t.held == 0) {
+        return true;
+    }
+    if (t.out) {
+        return false;
+    }
+    t.out = true;
+    t.filling ^= 1;
+    const ::DWORD size = t.held;
+    t.held = 0;
+    Post(t, NetEvent::kPiece, size);
+    return true;
+}
+
+void PostEnd(Transfer& t) {
+    t.endPosted = true;
+    Post(t, t.end, t.endValue);
+}
+
+// With the lock held. The exchange hears of the end after the last of the body.
+void EndBody(Transfer& t, NetEvent event, ::DWORD value) {
+    t.ended = true;
+    t.end = event;
+    t.endValue = value;
+    if (HandOver(t)) {
+        PostEnd(t);
     }
 }
 
-void EndBody(Transfer& t, NetEvent event, ::DWORD value) {
-    HandOver(t);
-    t.ended = true;
-    Post(t, event, value);
+// A completion of the body's reading, on a WinHTTP thread.
+void OnBodyCompletion(Transfer& t, NetEvent event, ::DWORD value) {
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.querying = false;
+    t.readOwed = false;
+    if (t.closed || t.ended) {
+        return;
+    }
+    Gather(t, event, value);
 }
 
 }  // namespace
 
-Transfer::Transfer() {
+Transfer::Transfer(::DWORD size) : pieceBytes(size) {
+    // Not cleared: each byte is written by a read before it is handed over.
+    buffers[0].reset(new char[size]);
+    buffers[1].reset(new char[size]);
     ++g_liveTransfers;
 }
 
@@ -61,12 +93,12 @@ Transfer::~Transfer() {
     --g_liveTransfers;
 }
 
-// With the lock held, the buffer here and the handle open: gathers the body from the completion
-// given (kNone: none yet), on as long as WinHTTP has bytes at hand, and hands the buffer over
-// when it is full or when the network has to be waited for.
 void Gather(Transfer& t, NetEvent event, ::DWORD value) {
     while (true) {
         if (event == NetEvent::kNone) {
+            if (t.held >= t.pieceBytes && !HandOver(t)) {
+                return;  // both full: it goes on when the exchange gives one back
+            }
             Capture capture{&t};
             t_capture = &capture;
             const BOOL asked = t.api->QueryDataAvailable(t.request, nullptr);
@@ -76,8 +108,9 @@ void Gather(Transfer& t, NetEvent event, ::DWORD value) {
                 return;
             }
             if (!capture.got) {
-                t.pending = true;
-                HandOver(t);
+                // The network is waited for; what the buffer holds goes when it is full, or at
+                // the exchange's next drain.
+                t.querying = true;
                 return;
             }
             event = capture.event;
@@ -95,14 +128,15 @@ void Gather(Transfer& t, NetEvent event, ::DWORD value) {
             const ::DWORD size = std::min<::DWORD>(value, t.pieceBytes - t.held);
             Capture capture{&t};
             t_capture = &capture;
-            const BOOL read = t.api->ReadData(t.request, t.buffer.get() + t.held, size, nullptr);
+            const BOOL read =
+                t.api->ReadData(t.request, t.buffers[t.filling].get() + t.held, size, nullptr);
             t_capture = nullptr;
             if (!read) {
                 EndBody(t, NetEvent::kError, ::GetLastError());
                 return;
             }
             if (!capture.got) {
-                t.pending = true;
+                t.readOwed = true;
                 return;
             }
             event = capture.event;
@@ -115,32 +149,29 @@ void Gather(Transfer& t, NetEvent event, ::DWORD value) {
             return;
         }
         t.held += value;
-        if (t.held >= t.pieceBytes) {
-            HandOver(t);
-            return;
-        }
         event = NetEvent::kNone;
     }
 }
 
-namespace {
-
-// A completion of the body's reading, on a WinHTTP thread.
-void OnBodyCompletion(Transfer& t, NetEvent event, ::DWORD value) {
-    std::lock_guard<std::mutex> guard(t.lock);
-    t.pending = false;
-    if (t.closed || t.ended) {
+void GiveBack(Transfer& t) {
+    t.out = false;
+    if (t.ended) {
+        if (!t.endPosted && HandOver(t)) {
+            PostEnd(t);
+        }
         return;
     }
-    if (t.out) {
-        t.parked = event;
-        t.parkedValue = value;
-        return;
+    if (t.closed || t.querying || t.readOwed) {
+        return;  // gathering goes on by itself
     }
-    Gather(t, event, value);
+    Gather(t, NetEvent::kNone, 0);
 }
 
-}  // namespace
+void Drain(Transfer& t) {
+    if (!t.closed && !t.ended && t.querying) {
+        HandOver(t);
+    }
+}
 
 // On WinHTTP's threads, or inside a WinHTTP call on ours.
 void CALLBACK OnStatus(::HINTERNET, DWORD_PTR context, ::DWORD status, ::LPVOID info,

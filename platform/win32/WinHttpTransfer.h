@@ -1,5 +1,5 @@
-// One WinHTTP request as WinHTTP's threads see it: where its completions are posted, the buffer
-// its body is gathered into, and the gathering itself (see HttpClient.cpp for the design).
+// One WinHTTP request as WinHTTP's threads see it: where its completions are posted, the two
+// buffers its body is gathered into, and the gathering itself (see HttpClient.cpp for the design).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,11 @@ namespace platform::win32 {
 // each write to the disk takes much at once.
 inline constexpr ::DWORD kPieceBytes = 256 * 1024;
 
+// How long bytes that came may wait in a buffer that is not full while the network is waited
+// for: a slow connection still gives its bytes to the caller (its progress line and stall timer)
+// several times a second, and a fast one hands over only full buffers.
+inline constexpr ::UINT kDrainMilliseconds = 50;
+
 inline constexpr ::UINT kNetMessage = WM_APP + 7;
 
 enum class NetEvent : std::uint32_t {
@@ -23,43 +28,60 @@ enum class NetEvent : std::uint32_t {
     kAvailable,  // WinHTTP has bytes at hand (how many)
     kRead,       // a read came (how many bytes)
     kError,
-    kPiece,  // the buffer holds a piece for the caller (how many bytes)
+    kPiece,  // a buffer holds a piece for the caller (how many bytes)
     kBodyEnd,
     kLocalEnd,
     kResume,  // the caller lets the reading go on
 };
 
-// The part of a request that WinHTTP's threads reach: where to post, and the buffer that reads
-// fill. Owned by the request handle from the moment it is its context.
+// The part of a request that WinHTTP's threads reach: where to post, and the two buffers that
+// reads fill. Owned by the request handle from the moment it is its context.
 struct Transfer {
-    Transfer();
+    explicit Transfer(::DWORD pieceBytes);
     ~Transfer();
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
+
+    // The buffer with the exchange's thread (while out).
+    const char* OutPiece() const { return buffers[filling ^ 1].get(); }
 
     ::HWND window = nullptr;
     std::uint64_t id = 0;
     const WinHttpApi* api = nullptr;
     ::HINTERNET request = nullptr;
-    std::unique_ptr<char[]> buffer = std::make_unique<char[]>(kPieceBytes);
-    ::DWORD pieceBytes = kPieceBytes;  // how full the buffer gets before it is handed over
+    const ::DWORD pieceBytes;  // how full a buffer gets before it is handed over
+    // Two buffers take turns: the body is gathered into one while the exchange's thread writes
+    // the other away, so the network and the disk do not wait for each other.
+    std::unique_ptr<char[]> buffers[2];
 
     // The body is gathered by whichever thread WinHTTP's completion comes on; the exchange's
     // thread takes the pieces. Guarded by lock.
     std::mutex lock;
-    bool reading = false;               // the body is being read
-    bool closed = false;                // the exchange let go of the handle: no more calls on it
-    bool out = false;                   // the buffer is with the exchange's thread
-    bool ended = false;                 // the end of the body, or an error, is on its way
-    bool pending = false;               // WinHTTP owes a completion
-    ::DWORD held = 0;                   // bytes gathered in the buffer
-    NetEvent parked = NetEvent::kNone;  // a completion that came while the buffer was out
-    ::DWORD parkedValue = 0;
+    int filling = 0;         // the buffer gathered into
+    ::DWORD held = 0;        // bytes gathered in it
+    bool out = false;        // the other buffer is with the exchange's thread
+    bool reading = false;    // the body is being read
+    bool closed = false;     // the exchange let go of the handle: no more calls on it
+    bool querying = false;   // WinHTTP owes word of bytes at hand: the network is waited for
+    bool readOwed = false;   // WinHTTP owes a read into the buffer gathered into
+    bool ended = false;      // the body ended, or broke: nothing more is asked of WinHTTP
+    bool endPosted = false;  // and the exchange has been told, after the last piece
+    NetEvent end = NetEvent::kNone;
+    ::DWORD endValue = 0;
 };
 
-// With the transfer's lock held, the buffer here and the handle open: gathers the body from the
-// completion given (kNone: none yet).
+// With the transfer's lock held and the handle open: gathers the body from the completion given
+// (kNone: none yet) as long as WinHTTP has bytes at hand, handing a buffer over each time it is
+// full, until the network has to be waited for or both buffers are full.
 void Gather(Transfer& t, NetEvent event, ::DWORD value);
+
+// With the lock held, the exchange done with the buffer it had: gathering goes on, if it waited
+// for it, and the end follows the last piece.
+void GiveBack(Transfer& t);
+
+// With the lock held, on the exchange's thread every kDrainMilliseconds: bytes that wait in a
+// buffer while the network is waited for go to the exchange.
+void Drain(Transfer& t);
 
 // The status callback of every request.
 void CALLBACK OnStatus(::HINTERNET handle, DWORD_PTR context, ::DWORD status, ::LPVOID info,
