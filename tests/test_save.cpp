@@ -1215,7 +1215,7 @@ TEST_F(Save, ResultLinesNameTheFile) {
 }
 
 // A folder whose path is longer than the 260 characters that Windows once allowed: the recording
-// is saved there, as anywhere else.
+// is saved there, as anywhere else, and such a folder that is not there yet is made.
 TEST_F(Save, AFolderPastTheOldPathLimit) {
     server_->SetRules(GoodRule());
     QString deep = out_;
@@ -1226,6 +1226,12 @@ TEST_F(Save, AFolderPastTheOldPathLimit) {
     out_ = deep;
     const Outcome saved = Run(SaveArgs({kGood}));
     EXPECT_EQ(saved.status, 0) << saved.err.toStdString();
+    ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
+
+    out_ = deep + QStringLiteral("/") + QString(60, QLatin1Char('y')) + QStringLiteral("/") +
+           QString(60, QLatin1Char('z'));
+    const Outcome made = Run(SaveArgs({kGood}));
+    EXPECT_EQ(made.status, 0) << made.err.toStdString();
     ExpectFiles({{QStringLiteral("voice7.mp3"), kSize}});
 }
 
