@@ -8,6 +8,7 @@
 // where no drag can be made with the mouse. tests/windows/drop.sh drags a link for real.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgressDlg.h"
+#include "ui/AboutDlg.h"
 #include "ui/Catalogue.h"
 #include "ui/ZintraDlg.h"
 
@@ -732,4 +734,64 @@ TEST(DisplayScale, AChangeOfDpiPutsTheWindowWhereTheSystemSuggests) {
     EXPECT_EQ(buttonNow.left - now.left, buttonMade.left - made.left);
     EXPECT_EQ(buttonNow.top - now.top, buttonMade.top - made.top);
     EXPECT_EQ(buttonNow.right - buttonNow.left, buttonMade.right - buttonMade.left);
+}
+
+// Moved to a monitor of twice the scale, the main window and the About box grow with it: their
+// controls and text twice what they were (give or take a pixel of rounding), in a client area
+// that holds them.
+TEST(DisplayScale, TheWindowsGrowWithTheScaleOfTheirNewMonitor) {
+    platform::CWinApp app;
+    zintra::CzintraDlg dlg;
+    app.m_pMainWnd = &dlg;
+    dlg.Create();
+    zintra::CAboutDlg about(&dlg);
+    about.Create();
+    struct Sizes {
+        ::SIZE client;
+        ::SIZE control;
+        int textHeight;
+    };
+    const auto sizes = [](::HWND window, ::HWND control) {
+        ::RECT client{};
+        ::GetClientRect(window, &client);
+        ::RECT part{};
+        ::GetWindowRect(control, &part);
+        LOGFONTW font{};
+        ::GetObjectW(reinterpret_cast<::HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)),
+                     sizeof(font), &font);
+        return Sizes{{client.right, client.bottom},
+                     {part.right - part.left, part.bottom - part.top},
+                     std::abs(font.lfHeight)};
+    };
+    const auto twice = [](int made, int now) { return std::abs(now - 2 * made) <= 1; };
+    struct Case {
+        const char* name;
+        platform::CDialogEx* window;
+        ::HWND control;
+    };
+    for (const Case& c :
+         {Case{"main window", &dlg, ToWin(dlg.DownloadButton()->GetSafeHwnd())},
+          Case{"About box", &about, ::GetDlgItem(ToWin(about.GetSafeHwnd()), IDOK)}}) {
+        SCOPED_TRACE(c.name);
+        const ::HWND hwnd = ToWin(c.window->GetSafeHwnd());
+        ASSERT_NE(c.control, nullptr);
+        const Sizes made = sizes(hwnd, c.control);
+        ASSERT_GT(made.textHeight, 0);
+        const int dpi = static_cast<int>(c.window->GetDpi());
+        ::RECT place{};
+        ::GetWindowRect(hwnd, &place);
+        ::RECT suggested{place.left, place.top, place.left + 2 * (place.right - place.left),
+                         place.top + 2 * (place.bottom - place.top)};
+        ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi),
+                       reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(static_cast<int>(c.window->GetDpi()), 2 * dpi);
+        const Sizes now = sizes(hwnd, c.control);
+        // The frame is the system's to draw: under Wine it keeps the thickness of its own DPI,
+        // so the client area may come out a little larger than twice, never smaller.
+        EXPECT_GE(now.client.cx, 2 * made.client.cx - 1);
+        EXPECT_GE(now.client.cy, 2 * made.client.cy - 1);
+        EXPECT_PRED2(twice, made.control.cx, now.control.cx);
+        EXPECT_PRED2(twice, made.control.cy, now.control.cy);
+        EXPECT_PRED2(twice, made.textHeight, now.textHeight);
+    }
 }

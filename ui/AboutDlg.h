@@ -10,6 +10,10 @@ public:
     explicit CAboutDlg(platform::CWnd* parent = nullptr);
 
 private:
+    // Where its parts go at the window's DPI.
+    void LayOut();
+    void OnDpiChanged() override;
+
     platform::CStatic m_icon;
     platform::CStatic m_version;
     platform::CStatic m_notice;

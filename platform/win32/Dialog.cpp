@@ -24,6 +24,29 @@ using win32::ToWin;
 
 namespace {
 
+// A function of user32 that older systems lack (the DPI of a window came with Windows 10), looked
+// up at run time so that the program still starts there; null where there is none.
+template <typename Function>
+Function FromUser32(const char* name) {
+    Function found = nullptr;
+    if (::HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
+        if (const auto address = ::GetProcAddress(user, name)) {
+            static_assert(sizeof(found) == sizeof(address));
+            __builtin_memcpy(&found, &address, sizeof(address));
+        }
+    }
+    return found;
+}
+
+// The frame as thick as the DPI makes it; the system's DPI's frame where only that is known.
+void AddFrame(::RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+    using ForDpi = BOOL(WINAPI*)(::RECT*, DWORD, BOOL, DWORD, UINT);
+    static const ForDpi forDpi = FromUser32<ForDpi>("AdjustWindowRectExForDpi");
+    if (forDpi == nullptr || !forDpi(&rect, style, FALSE, exStyle, dpi)) {
+        ::AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    }
+}
+
 // An owner-drawn button tells its owner of a second press soon after the first as a double click
 // (BN_DOUBLECLICKED) and never as a click: a user who presses twice wants two presses, so that
 // press reaches the button as a plain one, pushed look and click on release included.
@@ -302,10 +325,11 @@ void CDialogEx::MoveWindow(const CRect& rect, BOOL repaint) {
     if (hwnd == nullptr) {
         return;
     }
-    // The rectangle is the client area, as the template's size is; a frame adds to it.
+    // The rectangle is the client area, as the template's size is; a frame adds to it, as thick
+    // as the window's DPI makes it.
     ::RECT outer = ToWin(rect);
-    ::AdjustWindowRectEx(&outer, static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)));
+    AddFrame(outer, static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_STYLE)),
+             static_cast<DWORD>(::GetWindowLongW(hwnd, GWL_EXSTYLE)), GetDpi());
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     if (window_->initialised_ && !window_->keepPlace_) {
@@ -367,15 +391,7 @@ void CDialogEx::SetFont(const std::vector<CString>& faces, int pointSize) {
     if (made == nullptr) {
         return;
     }
-    ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
-    for (::HWND child = ::GetWindow(hwnd, GW_CHILD); child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT)) {
-        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
-    }
-    if (window_->font_ != nullptr) {
-        ::DeleteObject(window_->font_);
-    }
-    window_->font_ = made;
+    window_->UseFont(made);
 }
 
 void CDialogEx::DragAcceptFiles(BOOL accept) {
@@ -430,19 +446,43 @@ CPoint CDialogEx::ClientToScreen(const CPoint& clientPoint) const {
     return FromWin(p);
 }
 
+void CDialogEx::Window::ScaleFont(UINT from, UINT to) {
+    ::HFONT current = Font();
+    LOGFONTW font{};
+    if (from == to || from == 0 || current == nullptr ||
+        ::GetObjectW(current, sizeof(font), &font) != sizeof(font)) {
+        return;
+    }
+    font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(to), static_cast<int>(from));
+    font.lfWidth = ::MulDiv(font.lfWidth, static_cast<int>(to), static_cast<int>(from));
+    ::HFONT made = ::CreateFontIndirectW(&font);
+    if (made == nullptr) {
+        return;
+    }
+    UseFont(made);
+}
+
+void CDialogEx::Window::UseFont(::HFONT made) {
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    for (::HWND child = ::GetWindow(hwnd_, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(made), FALSE);
+    }
+    if (font_ != nullptr) {
+        ::DeleteObject(font_);
+    }
+    font_ = made;
+}
+
 UINT CDialogEx::GetDpi() const {
-    // Looked up at run time: systems before Windows 10 have no DPI of a window, only the system's.
+    // The DPI the system named in its last change is the window's from then on: the font and
+    // the layout follow that one word together.
+    if (window_ != nullptr && window_->dpiSaid_ > 0) {
+        return window_->dpiSaid_;
+    }
+    // Systems before Windows 10 have no DPI of a window, only the system's.
     using DpiForWindow = UINT(WINAPI*)(::HWND);
-    static const DpiForWindow dpiForWindow = [] {
-        DpiForWindow found = nullptr;
-        if (::HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
-            if (const auto address = ::GetProcAddress(user, "GetDpiForWindow")) {
-                static_assert(sizeof(found) == sizeof(address));
-                __builtin_memcpy(&found, &address, sizeof(address));
-            }
-        }
-        return found;
-    }();
+    static const DpiForWindow dpiForWindow = FromUser32<DpiForWindow>("GetDpiForWindow");
     if (::HWND hwnd = ToWin(GetSafeHwnd()); hwnd != nullptr && dpiForWindow != nullptr) {
         if (const UINT dpi = dpiForWindow(hwnd); dpi > 0) {
             return dpi;

@@ -31,6 +31,10 @@ public:
     ::HWND TakeChild(int id);
     // The dialog's font, for controls made without a template.
     ::HFONT Font() const;
+    // The dialog's font, and its controls', made again for another DPI.
+    void ScaleFont(UINT from, UINT to);
+    // Gives the dialog and its controls this font, which the window owns from now on.
+    void UseFont(::HFONT made);
 
     // The real brush of the colour a handler chose; one per colour, kept for the program's life.
     static ::HBRUSH SolidBrush(COLORREF color);
@@ -50,6 +54,8 @@ public:
     bool acceptDrops_ = false;
     // The window is being laid out again where the system put it: a resize keeps its place.
     bool keepPlace_ = false;
+    // The DPI the system last said the window has (WM_DPICHANGED); 0: none said yet.
+    UINT dpiSaid_ = 0;
     INT_PTR result_ = IDCANCEL;
     // The message being handled, for Default().
     UINT message_ = 0;
