@@ -738,7 +738,7 @@ TEST(DisplayScale, AChangeOfDpiPutsTheWindowWhereTheSystemSuggests) {
 
 // Moved to a monitor of twice the scale, the main window and the About box grow with it: their
 // controls and text twice what they were (give or take a pixel of rounding), in a client area
-// that holds them.
+// that holds them; and back again, as they were made.
 TEST(DisplayScale, TheWindowsGrowWithTheScaleOfTheirNewMonitor) {
     platform::CWinApp app;
     zintra::CzintraDlg dlg;
@@ -793,5 +793,12 @@ TEST(DisplayScale, TheWindowsGrowWithTheScaleOfTheirNewMonitor) {
         EXPECT_PRED2(twice, made.control.cx, now.control.cx);
         EXPECT_PRED2(twice, made.control.cy, now.control.cy);
         EXPECT_PRED2(twice, made.textHeight, now.textHeight);
+
+        // And back: as it was made.
+        ::SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
+        const Sizes back = sizes(hwnd, c.control);
+        EXPECT_EQ(back.control.cx, made.control.cx);
+        EXPECT_EQ(back.control.cy, made.control.cy);
+        EXPECT_EQ(back.textHeight, made.textHeight);
     }
 }

@@ -154,8 +154,23 @@ CDialogEx::Window::~Window() {
     hwnd_ =
         ::CreateDialogIndirectParamW(instance, reinterpret_cast<LPCDLGTEMPLATEW>(aligned.data()),
                                      owner, Procedure, reinterpret_cast<LPARAM>(this));
-    if (hwnd_ != nullptr) {
-        CWnd::Impl::Attach(*owner_, hwnd_);
+    if (hwnd_ == nullptr) {
+        return nullptr;
+    }
+    CWnd::Impl::Attach(*owner_, hwnd_);
+    // A dialog lays itself out again when its DPI changes (WM_DPICHANGED): the dialog manager's
+    // own scaling of fonts and sizes, where the system has it, would come first and then be
+    // scaled again.
+    using DpiChangeBehavior =
+        BOOL(WINAPI*)(::HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    static const DpiChangeBehavior behavior =
+        FromUser32<DpiChangeBehavior>("SetDialogDpiChangeBehavior");
+    if (behavior != nullptr) {
+        behavior(hwnd_, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+    }
+    if (::HFONT made = Font();
+        made != nullptr && ::GetObjectW(made, sizeof(fontShape_), &fontShape_) != 0) {
+        fontDpi_ = owner_->GetDpi();
     }
     return hwnd_;
 }
@@ -391,6 +406,8 @@ void CDialogEx::SetFont(const std::vector<CString>& faces, int pointSize) {
     if (made == nullptr) {
         return;
     }
+    window_->fontShape_ = font;
+    window_->fontDpi_ = static_cast<UINT>(dpi);
     window_->UseFont(made);
 }
 
@@ -446,15 +463,13 @@ CPoint CDialogEx::ClientToScreen(const CPoint& clientPoint) const {
     return FromWin(p);
 }
 
-void CDialogEx::Window::ScaleFont(UINT from, UINT to) {
-    ::HFONT current = Font();
-    LOGFONTW font{};
-    if (from == to || from == 0 || current == nullptr ||
-        ::GetObjectW(current, sizeof(font), &font) != sizeof(font)) {
+void CDialogEx::Window::ScaleFont(UINT dpi) {
+    if (fontDpi_ == 0 || dpi == 0) {
         return;
     }
-    font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(to), static_cast<int>(from));
-    font.lfWidth = ::MulDiv(font.lfWidth, static_cast<int>(to), static_cast<int>(from));
+    LOGFONTW font = fontShape_;
+    font.lfHeight = ::MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(fontDpi_));
+    font.lfWidth = ::MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(fontDpi_));
     ::HFONT made = ::CreateFontIndirectW(&font);
     if (made == nullptr) {
         return;

@@ -162,7 +162,6 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // First the place and size the system suggests for the new DPI, then the dialog lays
             // itself out again there: its own size for that DPI is the suggested one up to
             // rounding, and it keeps the suggested place.
-            const UINT before = dlg.GetDpi();
             if (HIWORD(wParam) > 0) {
                 dpiSaid_ = HIWORD(wParam);
             }
@@ -173,7 +172,7 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             // The text grows with the rest: a dialog that chooses its font chooses it again in
             // its own handler.
-            ScaleFont(before, dlg.GetDpi());
+            ScaleFont(dlg.GetDpi());
             keepPlace_ = true;
             dlg.OnDpiChanged();
             keepPlace_ = false;

@@ -31,8 +31,8 @@ public:
     ::HWND TakeChild(int id);
     // The dialog's font, for controls made without a template.
     ::HFONT Font() const;
-    // The dialog's font, and its controls', made again for another DPI.
-    void ScaleFont(UINT from, UINT to);
+    // The dialog's font, and its controls', made again for this DPI.
+    void ScaleFont(UINT dpi);
     // Gives the dialog and its controls this font, which the window owns from now on.
     void UseFont(::HFONT made);
 
@@ -43,7 +43,11 @@ public:
 
     CDialogEx* owner_;
     ::HWND hwnd_ = nullptr;
-    ::HFONT font_ = nullptr;  // the font the dialog chose (SetFont), owned
+    ::HFONT font_ = nullptr;  // the font the dialog chose (SetFont) or scaled, owned
+    // The dialog's font as it was made, and at what DPI: a change of DPI makes it again from
+    // this, whatever the font is by then.
+    LOGFONTW fontShape_{};
+    UINT fontDpi_ = 0;
     std::vector<::HWND> taken_;
     bool initialised_ = false;
     bool ended_ = false;
