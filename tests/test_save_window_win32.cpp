@@ -217,6 +217,14 @@ protected:
                 s.text = MessageText(window);
                 if (::GetDlgItem(window, IDYES) != nullptr) {
                     s.kind = "question";
+                    // The box takes the focus once the system has made it active, which on a
+                    // busy machine may come a moment after it shows.
+                    PumpUntil(
+                        [window] {
+                            const ::HWND focus = ::GetFocus();
+                            return focus != nullptr && ::IsChild(window, focus);
+                        },
+                        std::chrono::seconds(10));
                     s.focused = ::GetDlgCtrlID(::GetFocus());
                 }
             }

@@ -76,8 +76,11 @@ win_make_prefix() {
     rm -f "$win_prefix/zintra-ready"
     export WINEPREFIX=$win_prefix
     # The prefix's server and services up before the first program: the first start in a prefix
-    # otherwise starts them too, and its window may then come late.
-    (unset DISPLAY && wineserver -p && wine wineboot) >>"$desk_tmp/wineboot.log" 2>&1 ||
+    # otherwise starts them too, and its window may then come late. On a busy machine Wine's
+    # launcher now and then fails to start wineboot at all ("ShellExecuteEx failed: Internal
+    # error"); a second try starts it.
+    (unset DISPLAY && wineserver -p && { wine wineboot || { sleep 1 && wine wineboot; }; }) \
+        >>"$desk_tmp/wineboot.log" 2>&1 ||
         desk_die "the Wine prefix did not start: $(tail -5 "$desk_tmp/wineboot.log")"
     desk_log "prefix copied and started in $((($(date +%s%N) - started) / 1000000)) ms"
 }
