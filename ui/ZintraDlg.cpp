@@ -43,6 +43,8 @@ CzintraDlg::CzintraDlg(platform::CWnd* parent)
     // A popup with a system menu and no caption: no frame, no title bar.
     SetDialogStyle(platform::WS_POPUP | platform::WS_SYSMENU);
     SetWindowText({});
+    // Chosen once, at the window's DPI; a change of DPI makes it again at the new size.
+    SetFont({u"NanumGothic", u"Noto Sans CJK KR", u"sans-serif"}, 9);
     LayOut();
 
     // The window's title stays for the program's name (see OnInitDialog); a screen reader gets
@@ -69,8 +71,6 @@ SkinScale CzintraDlg::Scale() const {
 void CzintraDlg::LayOut() {
     using namespace main_dialog;
     const SkinScale scale = Scale();
-    // The font's size follows the window's DPI by itself.
-    SetFont({u"NanumGothic", u"Noto Sans CJK KR", u"sans-serif"}, 9);
     MoveWindow(scale.Rect(ItemRect(kWindow)));
     m_btnDownload.MoveWindow(scale.Rect(ItemRect(kDownload)));
     m_edAddress.MoveWindow(scale.Rect(ItemRect(kAddress)));

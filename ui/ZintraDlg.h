@@ -64,7 +64,7 @@ public:
     SkinScale Scale() const;
 
 private:
-    // The window's size, the controls' places and the font, for the window's DPI.
+    // The window's size and the controls' places, for the window's DPI.
     void LayOut();
 
     struct SkinPicture {

@@ -170,8 +170,7 @@ INT_PTR CDialogEx::Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                                suggested->right - suggested->left,
                                suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
             }
-            // The text grows with the rest: a dialog that chooses its font chooses it again in
-            // its own handler.
+            // The text grows with the rest, the template's font or the one the dialog chose.
             ScaleFont(dlg.GetDpi());
             keepPlace_ = true;
             dlg.OnDpiChanged();
